@@ -1,0 +1,21 @@
+#pragma once
+// Palette entries from colours. PGS palettes are studio-range Y, Cr, Cb;
+// BT.601 is what players expect by default, BT.709 is offered for players
+// that convert HD palettes with BT.709.
+
+#include "ErgbPalette.h"
+#include "Segments.h"
+
+enum class EColourMatrix {
+    Bt601,
+    Bt709,
+};
+
+// Entry id from the colour's index, opacity from its alpha, Y, Cr and Cb by
+// the studio-range matrix, each truncated toward zero and clamped to 16..235
+// (Y) or 16..240 (Cr, Cb).
+SPaletteEntry MakePaletteEntry(const ERGBQUAD& colour, EColourMatrix matrix = EColourMatrix::Bt601);
+
+// Replaces the entries of `pds` by the first min(256, count) colours of the
+// palette, in order, and sets palette id 0.
+void FillPds(CPds& pds, const CErgbPalette& palette, EColourMatrix matrix = EColourMatrix::Bt601);
