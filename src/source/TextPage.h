@@ -35,13 +35,18 @@ struct STextWord {
     int style = 0;   // ETextWordStyle bits
     int size = 0;    // em size in pixels
     STextLayout layout;
+    // A drawing-mode word: `shape` is drawn instead of glyphs of `text`.
+    bool drawing = false;
+    QPainterPath shape;
     float width = 0.0f;  // 0 until measured
     float height = 0.0f;
 
-    // The box of the glyph outlines, reaching back to the run's origin,
-    // grown by `allowance`. False for a word without any outline point
-    // (spaces only), without a family, or without a usable size.
-    bool Measure(QPainter& graphics, bool vertical, int allowance);
+    // The box of the glyph outlines, reaching back to the run's origin and
+    // on to the advance of trailing spaces, grown by `allowance`; a word of
+    // spaces only is as wide as their advance. A drawing's box is the
+    // shape's own. False for a word without a family or without a usable
+    // size, and for a drawing that draws nothing; `failure` says which.
+    bool Measure(QPainter& graphics, bool vertical, int allowance, QString* failure = nullptr);
     // The glyph outlines as measured, with the run's origin at (x, y).
     void AddToPath(QPainterPath& path, float x, float y) const;
 
@@ -56,15 +61,20 @@ class CTextLine : public std::vector<std::unique_ptr<STextWord>> {
 public:
     // The drawable words of an engine row, with the style's family and
     // size and the word's own bold, italic, underline and strike-out.
+    // Drawing words become shapes of their drawing commands.
     void AddWords(const CLine& row, const CTextTmp& style, bool vertical);
-    bool Measure(QPainter& graphics, bool vertical, int allowance);
-    // The words from the row's start at (x, y).
+    bool Measure(QPainter& graphics, bool vertical, int allowance, QString* failure = nullptr);
+    // The words from the row's start at (x, y); neighbouring word boxes
+    // share the outline's allowance.
     bool AddToPath(QPainterPath& path, bool vertical, float x, float y) const;
 
     int lineSpacing = 0;         // pixels after this row when another follows
     std::uint8_t alignment = 0;  // 0 Near, 1 Center, 2 Far
     float width = 0.0f;
     float height = 0.0f;
+
+private:
+    float overlap_ = 0.0f;  // how far neighbouring word boxes overlap
 };
 
 class CTextPage : public CTextPageBase, public std::vector<std::unique_ptr<CTextLine>> {
@@ -79,4 +89,6 @@ public:
     bool leftToRight = true;  // vertical pages: the first row is the rightmost column
     float width = 0.0f;
     float height = 0.0f;
+    // Why the last `Measure` failed, for the user.
+    QString failure;
 };
