@@ -11,7 +11,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About Tandeo"));
+    setWindowTitle(tr("About Tandeo"));
     auto* icon = new QLabel;
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull())

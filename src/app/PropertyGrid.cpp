@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -213,7 +214,8 @@ CBoolProperty::CBoolProperty(const QString& label, bool value, const QString& de
 
 QString CBoolProperty::TextOf(bool value)
 {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
+    return value ? QCoreApplication::translate("CPropertyView", "True")
+                 : QCoreApplication::translate("CPropertyView", "False");
 }
 
 CCbxProperty::CCbxProperty(const QString& label, const QString& value, const QStringList& options,
@@ -310,13 +312,15 @@ QString CMyPropertyFontProperty::FontText(const QFont& font)
                                                : QString::number(font.pixelSize()) + "px";
     QString text = font.family() + ", " + size;
     if (font.weight() >= QFont::Bold)
-        text += QStringLiteral(",%1").arg("Bold");
+        text += QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Bold"));
     if (font.italic())
-        text += QStringLiteral(",%1").arg("Italic");
+        text += QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Italic"));
     if (font.underline())
-        text += QStringLiteral(",%1").arg("Underline");
+        text +=
+            QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Underline"));
     if (font.strikeOut())
-        text += QStringLiteral(",%1").arg("StrikeOut");
+        text +=
+            QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "StrikeOut"));
     return text;
 }
 
@@ -428,15 +432,15 @@ QWidget* CPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionView
     switch (item->Kind()) {
     case EPropertyKind::Colour:
         editor->line->setReadOnly(true);
-        connect(editor->AddButton(QStringLiteral("Default")), &QToolButton::clicked, self,
-                [self, editor] {
+        connect(editor->AddButton(QCoreApplication::translate("CPropertyView", "Default")),
+                &QToolButton::clicked, self, [self, editor] {
                     self->busy_ = true;
                     self->view_->ChooseDefaultColour(editor->item);
                     self->busy_ = false;
                     self->Close(editor);
                 });
-        connect(editor->AddButton(QStringLiteral("Other...")), &QToolButton::clicked, self,
-                [self, editor] {
+        connect(editor->AddButton(QCoreApplication::translate("CPropertyView", "Other...")),
+                &QToolButton::clicked, self, [self, editor] {
                     self->busy_ = true;
                     self->view_->ChooseOtherColour(editor->item);
                     self->busy_ = false;

@@ -3,6 +3,7 @@
 #include "app/Languages.h"
 #include "source/HatchPatterns.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -11,98 +12,119 @@
 
 namespace {
 
-const QStringList& DirectionNames()
+// The grid's option names, in the language of the interface.
+QString Translated(const char* text)
 {
-    static const QStringList names = {"Horizontal", "Vertical", "Auto"};
+    return QCoreApplication::translate("CSupPropertyView", text);
+}
+
+template <std::size_t N> QStringList TranslatedList(const std::array<const char*, N>& texts)
+{
+    QStringList names;
+    for (const char* text : texts)
+        names << Translated(text);
     return names;
 }
 
-const QStringList& AlignmentNames()
+QStringList DirectionNames()
 {
-    static const QStringList names = {"Near", "Center", "Far"};
-    return names;
+    static constexpr std::array<const char*, 3> texts = {
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Horizontal"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Vertical"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Auto")};
+    return TranslatedList(texts);
 }
 
-const QStringList& BrushNames()
+QStringList AlignmentNames()
 {
-    static const QStringList names = {"Solid", "Hatch", "LinearGradient", "Texture"};
-    return names;
+    static constexpr std::array<const char*, 3> texts = {
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Near"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Center"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Far")};
+    return TranslatedList(texts);
 }
 
-const QStringList& GradientModeNames()
+QStringList BrushNames()
 {
-    static const QStringList names = {"Horizontal", "Vertical", "ForwardDiagonal",
-                                      "BackwardDiagonal"};
-    return names;
+    static constexpr std::array<const char*, 4> texts = {
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Solid"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Hatch"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "LinearGradient"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Texture")};
+    return TranslatedList(texts);
+}
+
+QStringList GradientModeNames()
+{
+    static constexpr std::array<const char*, 4> texts = {
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Horizontal"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "Vertical"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "ForwardDiagonal"),
+        QT_TRANSLATE_NOOP("CSupPropertyView", "BackwardDiagonal")};
+    return TranslatedList(texts);
 }
 
 // In the numbering of EHatchStyle.
 constexpr std::array<const char*, HatchStyleCount> HatchNameTable = {
-    "Horizontal",
-    "Vertical",
-    "ForwardDiagonal",
-    "BackwardDiagonal",
-    "Cross",
-    "DiagonalCross",
-    "05Percent",
-    "10Percent",
-    "20Percent",
-    "25Percent",
-    "30Percent",
-    "40Percent",
-    "50Percent",
-    "60Percent",
-    "70Percent",
-    "75Percent",
-    "80Percent",
-    "90Percent",
-    "LightDownwardDiagonal",
-    "LightUpwardDiagonal",
-    "DarkDownwardDiagonal",
-    "DarkUpwardDiagonal",
-    "WideDownwardDiagonal",
-    "WideUpwardDiagonal",
-    "LightVertical",
-    "LightHorizontal",
-    "NarrowVertical",
-    "NarrowHorizontal",
-    "DarkVertical",
-    "DarkHorizontal",
-    "DashedDownwardDiagonal",
-    "DashedUpwardDiagonal",
-    "DashedHorizontal",
-    "DashedVertical",
-    "SmallConfetti",
-    "LargeConfetti",
-    "ZigZag",
-    "Wave",
-    "DiagonalBrick",
-    "HorizontalBrick",
-    "Weave",
-    "Plaid",
-    "Divot",
-    "DottedGrid",
-    "DottedDiamond",
-    "Shingle",
-    "Trellis",
-    "Sphere",
-    "SmallGrid",
-    "SmallCheckerBoard",
-    "LargeCheckerBoard",
-    "OutlinedDiamond",
-    "SolidDiamond",
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Horizontal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Vertical"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "ForwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "BackwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Cross"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DiagonalCross"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "05Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "10Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "20Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "25Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "30Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "40Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "50Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "60Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "70Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "75Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "80Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "90Percent"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LightDownwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LightUpwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DarkDownwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DarkUpwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "WideDownwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "WideUpwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LightVertical"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LightHorizontal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "NarrowVertical"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "NarrowHorizontal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DarkVertical"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DarkHorizontal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DashedDownwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DashedUpwardDiagonal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DashedHorizontal"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DashedVertical"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "SmallConfetti"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LargeConfetti"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "ZigZag"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Wave"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DiagonalBrick"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "HorizontalBrick"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Weave"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Plaid"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Divot"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DottedGrid"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "DottedDiamond"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Shingle"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Trellis"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "Sphere"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "SmallGrid"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "SmallCheckerBoard"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "LargeCheckerBoard"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "OutlinedDiamond"),
+    QT_TRANSLATE_NOOP("CSupPropertyView", "SolidDiamond"),
 };
 static_assert(HatchSolidDiamond == HatchStyleCount - 1);
 
-const QStringList& HatchNames()
+QStringList HatchNames()
 {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char* name : HatchNameTable)
-            list << QString::fromLatin1(name);
-        return list;
-    }();
-    return names;
+    return TranslatedList(HatchNameTable);
 }
 
 QStringList LanguageEntries()
@@ -182,79 +204,83 @@ void CSupPropertyView::BuildGrid()
     Grid()->clear();
     const CTextTmp& t = style.text;
 
-    CPropertyGroup* layout = AddGroup("Layout");
-    direction_ = AddItem<COptionProperty>(layout, "Direction",
-                                          OptionText(style.Direction, DirectionNames(), 0),
-                                          DirectionNames(), "Specifies image subtitle direction.");
-    alignment_ = AddItem<COptionProperty>(layout, "Alignment",
+    CPropertyGroup* layout = AddGroup(tr("Layout"));
+    direction_ = AddItem<COptionProperty>(
+        layout, tr("Direction"), OptionText(style.Direction, DirectionNames(), 0), DirectionNames(),
+        tr("Specifies image subtitle direction."));
+    alignment_ = AddItem<COptionProperty>(layout, tr("Alignment"),
                                           OptionText(style.Alignment, AlignmentNames(), 1),
-                                          AlignmentNames(), "Specifies alignment.");
+                                          AlignmentNames(), tr("Specifies alignment."));
 
-    CPropertyGroup* location = AddGroup("Location");
-    location_ = AddItem<CIntProperty>(location, "Overall", style.Location,
-                                      "Specifies overall offset from corresponding border.");
-    location2_ = AddItem<CIntProperty>(location, "Single line", style.Location2,
-                                       "Specifies single-line offset from corresponding border.");
+    CPropertyGroup* location = AddGroup(tr("Location"));
+    location_ = AddItem<CIntProperty>(location, tr("Overall"), style.Location,
+                                      tr("Specifies overall offset from corresponding border."));
+    location2_ =
+        AddItem<CIntProperty>(location, tr("Single line"), style.Location2,
+                              tr("Specifies single-line offset from corresponding border."));
 
-    CPropertyGroup* bdn = AddGroup("BDN");
-    language_ = AddItem<CCbxProperty>(bdn, "Language", LanguageCode(style.Language),
-                                      LanguageEntries(), "Specifies language for BDN output.");
+    CPropertyGroup* bdn = AddGroup(tr("BDN"));
+    language_ = AddItem<CCbxProperty>(bdn, tr("Language"), LanguageCode(style.Language),
+                                      LanguageEntries(), tr("Specifies language for BDN output."));
 
-    CPropertyGroup* multiLine = AddGroup("MultiLine");
+    CPropertyGroup* multiLine = AddGroup(tr("MultiLine"));
     lineAlignment_ = AddItem<COptionProperty>(
-        multiLine, "Alignment", OptionText(t.LineAlignment, AlignmentNames(), 1), AlignmentNames(),
-        "Specifies the line alignment in paragraph.");
-    lineSpace_ = AddItem<CIntProperty>(multiLine, "Line space", style.LineSpace,
-                                       "Specifies spaces between lines.");
+        multiLine, tr("Alignment"), OptionText(t.LineAlignment, AlignmentNames(), 1),
+        AlignmentNames(), tr("Specifies the line alignment in paragraph."));
+    lineSpace_ = AddItem<CIntProperty>(multiLine, tr("Line space"), style.LineSpace,
+                                       tr("Specifies spaces between lines."));
 
-    CPropertyGroup* text = AddGroup("Text");
-    font_ = AddItem<CMyPropertyFontProperty>(text, "Font", FontOf(t), "Specifies font name, size.");
-    leftToRight_ = AddItem<CBoolProperty>(text, "Left to right", t.LeftToRight,
-                                          "Specifies text reading order.");
+    CPropertyGroup* text = AddGroup(tr("Text"));
+    font_ = AddItem<CMyPropertyFontProperty>(text, tr("Font"), FontOf(t),
+                                             tr("Specifies font name, size."));
+    leftToRight_ = AddItem<CBoolProperty>(text, tr("Left to right"), t.LeftToRight,
+                                          tr("Specifies text reading order."));
 
-    CPropertyGroup* brush = AddGroup("Brush");
-    brushType_ = AddItem<COptionProperty>(brush, "Type", BrushNames()[ShownBrushType(t.BrushType)],
-                                          BrushNames(), "Specifies the brush type.");
-    colour_ = AddItem<CColourProperty>(brush, "Color", t.TextColor, "Specifies the brush color.");
-    colour2_ =
-        AddItem<CColourProperty>(brush, "Color2", t.TextColor2, "Specifies the 2nd brush color.");
-    hatchStyle_ = AddItem<COptionProperty>(brush, "Hatch style",
+    CPropertyGroup* brush = AddGroup(tr("Brush"));
+    brushType_ =
+        AddItem<COptionProperty>(brush, tr("Type"), BrushNames()[ShownBrushType(t.BrushType)],
+                                 BrushNames(), tr("Specifies the brush type."));
+    colour_ =
+        AddItem<CColourProperty>(brush, tr("Color"), t.TextColor, tr("Specifies the brush color."));
+    colour2_ = AddItem<CColourProperty>(brush, tr("Color2"), t.TextColor2,
+                                        tr("Specifies the 2nd brush color."));
+    hatchStyle_ = AddItem<COptionProperty>(brush, tr("Hatch style"),
                                            OptionText(t.HatchStyle, HatchNames(), HatchCross),
-                                           HatchNames(), "Specifies the hatch style.");
-    CPropertyGroup* gradient = AddGroup("Linear gradient", brush);
+                                           HatchNames(), tr("Specifies the hatch style."));
+    CPropertyGroup* gradient = AddGroup(tr("Linear gradient"), brush);
     lgMode_ =
-        AddItem<COptionProperty>(gradient, "Mode", OptionText(t.LgMode, GradientModeNames(), 0),
-                                 GradientModeNames(), "Specifies the linear gradient style.");
+        AddItem<COptionProperty>(gradient, tr("Mode"), OptionText(t.LgMode, GradientModeNames(), 0),
+                                 GradientModeNames(), tr("Specifies the linear gradient style."));
     startPoint_ =
-        AddItem<CPointProptertyProp>(gradient, "Start point", "0, 0", 0, 100, 0, 100,
-                                     "Specifies the start point of the linear gradient brush.");
+        AddItem<CPointProptertyProp>(gradient, tr("Start point"), "0, 0", 0, 100, 0, 100,
+                                     tr("Specifies the start point of the linear gradient brush."));
     endPoint_ =
-        AddItem<CPointProptertyProp>(gradient, "End point", "50, 50", 0, 100, 0, 100,
-                                     "Specifies the end point of the linear gradient brush.");
-    texture_ = AddItem<CFileProperty>(brush, "Texture image", t.TextureImage, TextureFilter,
-                                      "Specifies the texture image file.");
+        AddItem<CPointProptertyProp>(gradient, tr("End point"), "50, 50", 0, 100, 0, 100,
+                                     tr("Specifies the end point of the linear gradient brush."));
+    texture_ = AddItem<CFileProperty>(brush, tr("Texture image"), t.TextureImage, TextureFilter,
+                                      tr("Specifies the texture image file."));
 
-    CPropertyGroup* outline = AddGroup("Outline");
-    outlineThickness_ = AddItem<CIntProperty>(outline, "Thickness", t.OutlineThickness, 0, 50,
-                                              "Specifies the outline thickness.");
-    outlineColour_ =
-        AddItem<CColourProperty>(outline, "Color", t.OutlineColor, "Specifies the outline color.");
+    CPropertyGroup* outline = AddGroup(tr("Outline"));
+    outlineThickness_ = AddItem<CIntProperty>(outline, tr("Thickness"), t.OutlineThickness, 0, 50,
+                                              tr("Specifies the outline thickness."));
+    outlineColour_ = AddItem<CColourProperty>(outline, tr("Color"), t.OutlineColor,
+                                              tr("Specifies the outline color."));
 
-    CPropertyGroup* shadow = AddGroup("Shadow");
+    CPropertyGroup* shadow = AddGroup(tr("Shadow"));
     shadowEnable_ =
-        AddItem<CBoolProperty>(shadow, "Enable", t.EnableShadow, "Enable shadow effect.");
-    shadowSize_ = AddItem<CIntProperty>(shadow, "Size", t.ShadowThickness, 0, 50,
-                                        "Specifies the shadow size.");
-    shadowOffset_ = AddItem<CPointProptertyProp>(shadow, "Offset", "4, 4", -30, 30, -30, 30,
-                                                 "Specifies the shadow offset.");
-    shadowColour_ =
-        AddItem<CColourProperty>(shadow, "Color", t.ShadowColor, "Specifies the shadow color.");
+        AddItem<CBoolProperty>(shadow, tr("Enable"), t.EnableShadow, tr("Enable shadow effect."));
+    shadowSize_ = AddItem<CIntProperty>(shadow, tr("Size"), t.ShadowThickness, 0, 50,
+                                        tr("Specifies the shadow size."));
+    shadowOffset_ = AddItem<CPointProptertyProp>(shadow, tr("Offset"), "4, 4", -30, 30, -30, 30,
+                                                 tr("Specifies the shadow offset."));
+    shadowColour_ = AddItem<CColourProperty>(shadow, tr("Color"), t.ShadowColor,
+                                             tr("Specifies the shadow color."));
 
-    CPropertyGroup* fade = AddGroup("Fade");
-    fadeIn_ = AddItem<CIntProperty>(fade, "In duration(%)", style.FiDuration, 0, 100,
-                                    "Specifies the fade-in duration percent.");
-    fadeOut_ = AddItem<CIntProperty>(fade, "Out duration(%)", style.FoDuration, 0, 100,
-                                     "Specifies the fade-out duration percent.");
+    CPropertyGroup* fade = AddGroup(tr("Fade"));
+    fadeIn_ = AddItem<CIntProperty>(fade, tr("In duration(%)"), style.FiDuration, 0, 100,
+                                    tr("Specifies the fade-in duration percent."));
+    fadeOut_ = AddItem<CIntProperty>(fade, tr("Out duration(%)"), style.FoDuration, 0, 100,
+                                     tr("Specifies the fade-out duration percent."));
 
     Grid()->expandAll();
     Grid()->resizeColumnToContents(0);

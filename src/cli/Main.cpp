@@ -1,9 +1,11 @@
 #include "Commands.h"
 
 #include "app/TandeoApp.h"
+#include "app/Translations.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QStringList>
 
 #include <cstring>
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setOrganizationName(MakerName);
         QApplication::setApplicationName(ProductName);
+        // The window speaks the user's language where it has a
+        // translation; the command line stays in English.
+        InstallTranslations(&app, QLocale::system());
         CTandeoApp tandeo;
         tandeo.Start();
         return QApplication::exec();

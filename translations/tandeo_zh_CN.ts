@@ -1,0 +1,521 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About Tandeo</source>
+        <translation>关于 Tandeo</translation>
+    </message>
+</context>
+<context>
+    <name>CPropertyView</name>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>StrikeOut</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Other...</source>
+        <translation>其他...</translation>
+    </message>
+</context>
+<context>
+    <name>CSupPropertyView</name>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Near</source>
+        <translation>近端</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Far</source>
+        <translation>远端</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>纯色</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案填充</translation>
+    </message>
+    <message>
+        <source>LinearGradient</source>
+        <translation>线性渐变</translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>纹理</translation>
+    </message>
+    <message>
+        <source>ForwardDiagonal</source>
+        <translation>正斜对角</translation>
+    </message>
+    <message>
+        <source>BackwardDiagonal</source>
+        <translation>反斜对角</translation>
+    </message>
+    <message>
+        <source>Cross</source>
+        <translation>十字</translation>
+    </message>
+    <message>
+        <source>DiagonalCross</source>
+        <translation>斜十字</translation>
+    </message>
+    <message>
+        <source>05Percent</source>
+        <translation>5% 网点</translation>
+    </message>
+    <message>
+        <source>10Percent</source>
+        <translation>10% 网点</translation>
+    </message>
+    <message>
+        <source>20Percent</source>
+        <translation>20% 网点</translation>
+    </message>
+    <message>
+        <source>25Percent</source>
+        <translation>25% 网点</translation>
+    </message>
+    <message>
+        <source>30Percent</source>
+        <translation>30% 网点</translation>
+    </message>
+    <message>
+        <source>40Percent</source>
+        <translation>40% 网点</translation>
+    </message>
+    <message>
+        <source>50Percent</source>
+        <translation>50% 网点</translation>
+    </message>
+    <message>
+        <source>60Percent</source>
+        <translation>60% 网点</translation>
+    </message>
+    <message>
+        <source>70Percent</source>
+        <translation>70% 网点</translation>
+    </message>
+    <message>
+        <source>75Percent</source>
+        <translation>75% 网点</translation>
+    </message>
+    <message>
+        <source>80Percent</source>
+        <translation>80% 网点</translation>
+    </message>
+    <message>
+        <source>90Percent</source>
+        <translation>90% 网点</translation>
+    </message>
+    <message>
+        <source>LightDownwardDiagonal</source>
+        <translation>浅色下斜线</translation>
+    </message>
+    <message>
+        <source>LightUpwardDiagonal</source>
+        <translation>浅色上斜线</translation>
+    </message>
+    <message>
+        <source>DarkDownwardDiagonal</source>
+        <translation>深色下斜线</translation>
+    </message>
+    <message>
+        <source>DarkUpwardDiagonal</source>
+        <translation>深色上斜线</translation>
+    </message>
+    <message>
+        <source>WideDownwardDiagonal</source>
+        <translation>宽下斜线</translation>
+    </message>
+    <message>
+        <source>WideUpwardDiagonal</source>
+        <translation>宽上斜线</translation>
+    </message>
+    <message>
+        <source>LightVertical</source>
+        <translation>浅色竖线</translation>
+    </message>
+    <message>
+        <source>LightHorizontal</source>
+        <translation>浅色横线</translation>
+    </message>
+    <message>
+        <source>NarrowVertical</source>
+        <translation>窄竖线</translation>
+    </message>
+    <message>
+        <source>NarrowHorizontal</source>
+        <translation>窄横线</translation>
+    </message>
+    <message>
+        <source>DarkVertical</source>
+        <translation>深色竖线</translation>
+    </message>
+    <message>
+        <source>DarkHorizontal</source>
+        <translation>深色横线</translation>
+    </message>
+    <message>
+        <source>DashedDownwardDiagonal</source>
+        <translation>下斜虚线</translation>
+    </message>
+    <message>
+        <source>DashedUpwardDiagonal</source>
+        <translation>上斜虚线</translation>
+    </message>
+    <message>
+        <source>DashedHorizontal</source>
+        <translation>横虚线</translation>
+    </message>
+    <message>
+        <source>DashedVertical</source>
+        <translation>竖虚线</translation>
+    </message>
+    <message>
+        <source>SmallConfetti</source>
+        <translation>小纸屑</translation>
+    </message>
+    <message>
+        <source>LargeConfetti</source>
+        <translation>大纸屑</translation>
+    </message>
+    <message>
+        <source>ZigZag</source>
+        <translation>之字形</translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation>波浪线</translation>
+    </message>
+    <message>
+        <source>DiagonalBrick</source>
+        <translation>斜砖块</translation>
+    </message>
+    <message>
+        <source>HorizontalBrick</source>
+        <translation>横砖块</translation>
+    </message>
+    <message>
+        <source>Weave</source>
+        <translation>编织物</translation>
+    </message>
+    <message>
+        <source>Plaid</source>
+        <translation>格子呢</translation>
+    </message>
+    <message>
+        <source>Divot</source>
+        <translation>草皮</translation>
+    </message>
+    <message>
+        <source>DottedGrid</source>
+        <translation>点式网格</translation>
+    </message>
+    <message>
+        <source>DottedDiamond</source>
+        <translation>点式菱形</translation>
+    </message>
+    <message>
+        <source>Shingle</source>
+        <translation>瓦片</translation>
+    </message>
+    <message>
+        <source>Trellis</source>
+        <translation>棚架</translation>
+    </message>
+    <message>
+        <source>Sphere</source>
+        <translation>球体</translation>
+    </message>
+    <message>
+        <source>SmallGrid</source>
+        <translation>小网格</translation>
+    </message>
+    <message>
+        <source>SmallCheckerBoard</source>
+        <translation>小棋盘</translation>
+    </message>
+    <message>
+        <source>LargeCheckerBoard</source>
+        <translation>大棋盘</translation>
+    </message>
+    <message>
+        <source>OutlinedDiamond</source>
+        <translation>空心菱形</translation>
+    </message>
+    <message>
+        <source>SolidDiamond</source>
+        <translation>实心菱形</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Specifies image subtitle direction.</source>
+        <translation>设置图形字幕的方向。</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>Specifies alignment.</source>
+        <translation>设置对齐方式。</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Overall</source>
+        <translation>整体</translation>
+    </message>
+    <message>
+        <source>Specifies overall offset from corresponding border.</source>
+        <translation>设置与对应边框的整体距离。</translation>
+    </message>
+    <message>
+        <source>Single line</source>
+        <translation>单行</translation>
+    </message>
+    <message>
+        <source>Specifies single-line offset from corresponding border.</source>
+        <translation>设置单行字幕与对应边框的距离。</translation>
+    </message>
+    <message>
+        <source>BDN</source>
+        <translation>BDN 输出</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Specifies language for BDN output.</source>
+        <translation>设置 BDN 输出的语言。</translation>
+    </message>
+    <message>
+        <source>MultiLine</source>
+        <translation>多行</translation>
+    </message>
+    <message>
+        <source>Specifies the line alignment in paragraph.</source>
+        <translation>设置段落中各行的对齐方式。</translation>
+    </message>
+    <message>
+        <source>Line space</source>
+        <translation>行距</translation>
+    </message>
+    <message>
+        <source>Specifies spaces between lines.</source>
+        <translation>设置行与行之间的距离。</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Specifies font name, size.</source>
+        <translation>设置字体名称和大小。</translation>
+    </message>
+    <message>
+        <source>Left to right</source>
+        <translation>从左到右</translation>
+    </message>
+    <message>
+        <source>Specifies text reading order.</source>
+        <translation>设置文字的阅读顺序。</translation>
+    </message>
+    <message>
+        <source>Brush</source>
+        <translation>画刷</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Specifies the brush type.</source>
+        <translation>设置画刷类型。</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Specifies the brush color.</source>
+        <translation>设置画刷颜色。</translation>
+    </message>
+    <message>
+        <source>Color2</source>
+        <translation>颜色 2</translation>
+    </message>
+    <message>
+        <source>Specifies the 2nd brush color.</source>
+        <translation>设置画刷的第二种颜色。</translation>
+    </message>
+    <message>
+        <source>Hatch style</source>
+        <translation>填充图案</translation>
+    </message>
+    <message>
+        <source>Specifies the hatch style.</source>
+        <translation>设置填充图案的样式。</translation>
+    </message>
+    <message>
+        <source>Linear gradient</source>
+        <translation>线性渐变</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Specifies the linear gradient style.</source>
+        <translation>设置线性渐变的样式。</translation>
+    </message>
+    <message>
+        <source>Start point</source>
+        <translation>起点</translation>
+    </message>
+    <message>
+        <source>Specifies the start point of the linear gradient brush.</source>
+        <translation>设置线性渐变画刷的起点。</translation>
+    </message>
+    <message>
+        <source>End point</source>
+        <translation>终点</translation>
+    </message>
+    <message>
+        <source>Specifies the end point of the linear gradient brush.</source>
+        <translation>设置线性渐变画刷的终点。</translation>
+    </message>
+    <message>
+        <source>Texture image</source>
+        <translation>纹理图片</translation>
+    </message>
+    <message>
+        <source>Specifies the texture image file.</source>
+        <translation>设置纹理图片文件。</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>描边</translation>
+    </message>
+    <message>
+        <source>Thickness</source>
+        <translation>粗细</translation>
+    </message>
+    <message>
+        <source>Specifies the outline thickness.</source>
+        <translation>设置描边的粗细。</translation>
+    </message>
+    <message>
+        <source>Specifies the outline color.</source>
+        <translation>设置描边颜色。</translation>
+    </message>
+    <message>
+        <source>Shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Enable shadow effect.</source>
+        <translation>启用阴影效果。</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Specifies the shadow size.</source>
+        <translation>设置阴影大小。</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>Specifies the shadow offset.</source>
+        <translation>设置阴影偏移。</translation>
+    </message>
+    <message>
+        <source>Specifies the shadow color.</source>
+        <translation>设置阴影颜色。</translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation>淡入淡出</translation>
+    </message>
+    <message>
+        <source>In duration(%)</source>
+        <translation>淡入时长(%)</translation>
+    </message>
+    <message>
+        <source>Specifies the fade-in duration percent.</source>
+        <translation>设置淡入时长所占的百分比。</translation>
+    </message>
+    <message>
+        <source>Out duration(%)</source>
+        <translation>淡出时长(%)</translation>
+    </message>
+    <message>
+        <source>Specifies the fade-out duration percent.</source>
+        <translation>设置淡出时长所占的百分比。</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+</context>
+</TS>
