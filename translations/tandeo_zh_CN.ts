@@ -518,4 +518,15 @@
         <translation>启用</translation>
     </message>
 </context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>The style names no font; &quot;%1&quot; is used instead.</source>
+        <translation>样式未指定字体,改用“%1”。</translation>
+    </message>
+    <message>
+        <source>Font &quot;%1&quot; is not installed; &quot;%2&quot; is used instead.</source>
+        <translation>未安装字体“%1”,改用“%2”。</translation>
+    </message>
+</context>
 </TS>

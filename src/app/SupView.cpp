@@ -5,6 +5,7 @@
 #include "app/SupPropertyView.h"
 #include "app/TandeoApp.h"
 #include "pgs/VideoFormats.h"
+#include "platform/FontFamilies.h"
 #include "platform/UserDialogs.h"
 #include "platform/UserMessages.h"
 #include "source/Placement.h"
@@ -98,6 +99,7 @@ void CSupView::RenderPreview(int lineIndex)
         }
     }
     preview->SetPicture(framePicture.get());
+    ShowFontSubstitutions(UserMessages());
 }
 
 void CSupView::AddPictureLine(int index)

@@ -5,6 +5,7 @@
 #include "builder/BuildChecks.h"
 #include "builder/Overlaps.h"
 #include "builder/SubBuilder.h"
+#include "platform/FontFamilies.h"
 #include "platform/UserMessages.h"
 #include "source/LineStyle.h"
 #include "source/TextSub.h"
@@ -251,6 +252,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     std::signal(SIGINT, previous);
     if (view.terminal && !options.quiet)
         err << '\n';
+    ShowFontSubstitutions(UserMessages());
     if (result == BuildDone)
         UserMessages().Show(QString("%1\nwas built sucessfully ! ").arg(options.output),
                             EMessageKind::Information);

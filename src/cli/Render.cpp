@@ -1,6 +1,8 @@
 #include "Commands.h"
 #include "SettingsCopy.h"
 #include "VideoOptions.h"
+#include "platform/FontFamilies.h"
+#include "platform/UserMessages.h"
 
 #include "source/LineStyle.h"
 #include "source/Placement.h"
@@ -149,7 +151,9 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
     request.squeeze = true;
     request.lineSpace = style.LineSpace;
     request.fadeEnable = 1;
-    if (!source->GetLineImage(index, request))
+    const bool drawn = source->GetLineImage(index, request);
+    ShowFontSubstitutions(UserMessages());
+    if (!drawn)
         return 2;
 
     if (options.lineOnly) {

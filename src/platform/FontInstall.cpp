@@ -1,5 +1,7 @@
 #include "FontInstall.h"
 
+#include "platform/FontFamilies.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -21,5 +23,7 @@ bool InstallFontFromMemory(const QByteArray& data, QStringList& families)
         QFontDatabase::removeApplicationFont(id);
         return false;
     }
+    // A name that was replaced before may now be installed.
+    ForgetResolvedFonts();
     return true;
 }

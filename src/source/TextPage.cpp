@@ -1,5 +1,6 @@
 #include "source/TextPage.h"
 
+#include "platform/FontFamilies.h"
 #include "textengine/DrawingPath.h"
 #include "textengine/EngineWords.h"
 
@@ -25,21 +26,6 @@ float AlignedOffset(std::uint8_t alignment, float room)
     case 2: return room;
     default: return 0.0f;
     }
-}
-
-// Whether a family can draw. Metric twins stand in for some common
-// families through fontconfig aliases ("Arial" is Liberation Sans here):
-// such a name resolves to its twin, while a name nothing knows resolves to
-// the same default as any other unknown name.
-bool FamilyExists(const QString& family)
-{
-    if (family.isEmpty())
-        return false;
-    if (QFontDatabase::hasFamily(family))
-        return true;
-    static const QString unknown =
-        QFontInfo(QFont(QStringLiteral("Tandeo No Such Family 7f3a"))).family();
-    return QFontInfo(QFont(family)).family().compare(unknown, Qt::CaseInsensitive) != 0;
 }
 
 // The glyphs of a vertical run: one per code point, each under the one
@@ -168,9 +154,7 @@ void CTextLine::AddWords(const CLine& row, const CTextTmp& style, bool vertical)
 {
     STextLayout layout;
     layout.vertical = vertical;
-    QString family = style.FamilyName();
-    if (!FamilyExists(family))
-        family.clear();
+    const QString family = ResolveFontFamily(style.FamilyName());
     const float size =
         std::isfinite(style.FontSize) ? std::clamp(style.FontSize, 0.0f, MaxWordSize) : 0.0f;
     for (const auto& word : row.words) {

@@ -180,13 +180,14 @@ TEST_F(OverlapTest, MessagesOfTheBuildNameTheLinesAsLoaded)
     ASSERT_NE(source, nullptr);
     const COverlapRepair repair(source.get(), EOverlapMode::Join);
     ASSERT_EQ(source->lines.size(), 4u);
-    Style.text.FontName = "Tandeo No Such Family 7f3a";
+    // Too big for any frame: every line is refused, naming itself.
+    Style.text.FontSize = 5000;
     struct Case {
         int Line;  // in the repaired list
         QString Message;
     } cases[] = {
-        {1, "The line cannot be drawn: no installed font can draw \"one\".\nLine: 1"},
-        {3, "The line cannot be drawn: no installed font can draw \"three\".\nLine: 3"},
+        {1, "Font is too big. Subtitle cannot be fully shown! \nLine: 1"},
+        {3, "Font is too big. Subtitle cannot be fully shown! \nLine: 3"},
     };
     for (const Case& c : cases) {
         Messages.Shown.clear();

@@ -329,3 +329,42 @@ TEST_F(BuildCommandTest, OverlappingLinesRefusedTrimmedOrJoined)
     EXPECT_EQ(bad.Status, 1);
     EXPECT_EQ(bad.Err, "tandeo build: --overlaps takes refuse, trim or join\n");
 }
+
+// A page font that is not installed draws with fontconfig's match for the
+// name, and the user is told once which font stands in; installed fonts
+// and their metric twins draw as they are and say nothing.
+TEST_F(BuildCommandTest, MissingFontsAreReplacedAndNamedOnce)
+{
+    struct Case {
+        const char* Font;
+        bool Missing;
+    } cases[] = {
+        {"Sans Serif", true}, {"Sans", true},       {"sans-serif", true}, {"No Such Face 41", true},
+        {"Serif", false},     {"Monospace", false}, {"Arial", false},
+    };
+    for (const Case& c : cases) {
+        const QString font = QString::fromLatin1(c.Font);
+        for (int run = 0; run < 2; ++run) {
+            Messages.Shown.clear();
+            const QString out = Dir.filePath(QString("font-%1-%2.sup").arg(&c - cases).arg(run));
+            const SResult result =
+                Build({"--bottom", Bottom, "-o", out, "--set", "Bottom/FontName=" + font});
+            ASSERT_EQ(result.Status, 0) << c.Font << " " << result.Err;
+            std::vector<QString> notices;
+            for (const QString& shown : Messages.Shown)
+                if (shown.startsWith("Font \""))
+                    notices.push_back(shown);
+            if (c.Missing && run == 0) {
+                ASSERT_EQ(notices.size(), 1u) << c.Font;
+                EXPECT_TRUE(notices[0].startsWith("Font \"" + font + "\" is not installed; \""))
+                    << notices[0].toStdString();
+            } else {
+                EXPECT_TRUE(notices.empty()) << c.Font << " run " << run;
+            }
+            // The line is in the stream: at least one object was drawn.
+            QFile stream(out);
+            ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+            EXPECT_GT(stream.size(), 100) << c.Font;
+        }
+    }
+}

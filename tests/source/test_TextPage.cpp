@@ -1,6 +1,7 @@
 #include "source/TextPage.h"
 #include "source/TextSub.h"
 
+#include "platform/FontFamilies.h"
 #include "support/RecordedMessages.h"
 #include "textengine/EngineWords.h"
 
@@ -122,12 +123,15 @@ TEST_F(TextPageTest, WordsTakeTheStyleFontAndOnlyWeight700IsBold)
         EXPECT_EQ(line[i]->style, bits[i]) << i;
     }
 
+    // A family nothing installs is measured with the one that stands in.
     Style.text.FontName = "No Such Family Here";
     CTextLine missing;
     missing.AddWords(row, Style.text, false);
     ASSERT_EQ(missing.size(), 4u);
+    EXPECT_EQ(missing[0]->family, ResolveFontFamily("No Such Family Here"));
+    EXPECT_NE(missing[0]->family, "No Such Family Here");
     QPainter graphics(&Scratch);
-    EXPECT_FALSE(missing.Measure(graphics, false, 0));
+    EXPECT_TRUE(missing.Measure(graphics, false, 0));
 }
 
 TEST_F(TextPageTest, WordBoxesReachBackToTheOriginAndGrowByTheAllowance)
@@ -393,16 +397,28 @@ TEST_F(TextPageTest, RowsBreakWithTheFontThatIsDrawn)
     }
 }
 
-TEST_F(TextPageTest, AMissingFontNamesTheLine)
+// A family nothing installs draws with the family that stands in for it,
+// exactly as if the style named that one, and the substitution waits to be
+// told once.
+TEST_F(TextPageTest, AMissingFontDrawsWithItsSubstitute)
 {
     const auto source = Open({"Hi", "Hi there"});
     ASSERT_NE(source, nullptr);
+    TakeFontSubstitutions();
     Style.text.FontName = "Tandeo No Such Family 7f3a";
-    SLineRequest request;
-    EXPECT_FALSE(source->GetLineImage(1, request));
-    EXPECT_EQ(Messages.Shown,
-              std::vector<QString>{
-                  "The line cannot be drawn: no installed font can draw \"Hi there\".\nLine: 2"});
+    const QImage missing = Picture(*source, 1);
+    ASSERT_FALSE(missing.isNull());
+    const std::vector<SFontSubstitution> told = TakeFontSubstitutions();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].requested, "Tandeo No Such Family 7f3a");
+    EXPECT_FALSE(told[0].substitute.isEmpty());
+    EXPECT_TRUE(Messages.Shown.empty());
+    Style.text.FontName = told[0].substitute;
+    EXPECT_EQ(Picture(*source, 1), missing);
+    // Asked again, nothing more to tell.
+    Style.text.FontName = "Tandeo No Such Family 7f3a";
+    EXPECT_FALSE(Picture(*source, 0).isNull());
+    EXPECT_TRUE(TakeFontSubstitutions().empty());
 }
 
 TEST_F(TextPageTest, DrawsWithTheStyleNotTheEngineSize)
