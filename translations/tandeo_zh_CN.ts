@@ -9,6 +9,25 @@
     </message>
 </context>
 <context>
+    <name>CProgressWnd</name>
+    <message>
+        <source>Line %1 of %2</source>
+        <translation>第 %1 行,共 %2 行</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1, about %2 left</source>
+        <translation>%1,约剩 %2</translation>
+    </message>
+</context>
+<context>
     <name>CPropertyView</name>
     <message>
         <source>True</source>
@@ -41,6 +60,10 @@
     <message>
         <source>Other...</source>
         <translation>其他...</translation>
+    </message>
+    <message>
+        <source>Open Texture Image</source>
+        <translation>打开纹理图片</translation>
     </message>
 </context>
 <context>
@@ -519,6 +542,40 @@
     </message>
 </context>
 <context>
+    <name>CSupView</name>
+    <message>
+        <source>Open Picture Line (Top/Left)</source>
+        <translation>打开图片行(上/左)</translation>
+    </message>
+    <message>
+        <source>Open Picture Line (Bottom/Right)</source>
+        <translation>打开图片行(下/右)</translation>
+    </message>
+</context>
+<context>
+    <name>CTandeoApp</name>
+    <message>
+        <source>Open Top/Left Source</source>
+        <translation>打开上/左字幕</translation>
+    </message>
+    <message>
+        <source>Open Bottom/Right Source</source>
+        <translation>打开下/右字幕</translation>
+    </message>
+    <message>
+        <source>Open Background Picture</source>
+        <translation>打开背景图片</translation>
+    </message>
+    <message>
+        <source>Building</source>
+        <translation>正在生成</translation>
+    </message>
+    <message>
+        <source>Stop the build and quit?</source>
+        <translation>停止生成并退出吗?</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>The style names no font; &quot;%1&quot; is used instead.</source>
@@ -527,6 +584,62 @@
     <message>
         <source>Font &quot;%1&quot; is not installed; &quot;%2&quot; is used instead.</source>
         <translation>未安装字体“%1”,改用“%2”。</translation>
+    </message>
+    <message>
+        <source>%1
+was built successfully.</source>
+        <translation>%1
+已成功生成。</translation>
+    </message>
+    <message>
+        <source>Syntax error at line %1!</source>
+        <translation>第 %1 行有语法错误!</translation>
+    </message>
+    <message>
+        <source>read error! </source>
+        <translation>读取错误!</translation>
+    </message>
+    <message>
+        <source>Unknown subtitle format! </source>
+        <translation>未知的字幕格式!</translation>
+    </message>
+    <message>
+        <source>Top/Left</source>
+        <translation>上/左</translation>
+    </message>
+    <message>
+        <source>Bottom/Right</source>
+        <translation>下/右</translation>
+    </message>
+    <message>
+        <source>ends before it starts</source>
+        <translation>结束时间早于开始时间</translation>
+    </message>
+    <message>
+        <source>has no length (it ends when it starts)</source>
+        <translation>时长为零(结束时间等于开始时间)</translation>
+    </message>
+    <message>
+        <source>starts before the line before it ends</source>
+        <translation>在上一行结束之前开始</translation>
+    </message>
+    <message>
+        <source>has bad times</source>
+        <translation>时间有误</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 第 %2 行:%3</translation>
+    </message>
+    <message>
+        <source>%1
+%2 timing error(s) found, please fix first!</source>
+        <translation>%1
+发现 %2 处时间错误,请先修正!</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 处</translation>
     </message>
 </context>
 </TS>

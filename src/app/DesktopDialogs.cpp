@@ -42,9 +42,10 @@ QStringList QtNameFilters(const QString& filter)
     return filters;
 }
 
-QString CDesktopDialogs::GetOpenFileName(const QString& filter, const QString& initialPath)
+QString CDesktopDialogs::GetOpenFileName(const QString& filter, const QString& initialPath,
+                                         const QString& title)
 {
-    QFileDialog dialog(owner_);
+    QFileDialog dialog(owner_, title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(QtNameFilters(filter));

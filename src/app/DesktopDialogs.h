@@ -21,7 +21,8 @@ private:
 class CDesktopDialogs : public CUserDialogs {
 public:
     explicit CDesktopDialogs(QWidget* owner) : owner_(owner) {}
-    QString GetOpenFileName(const QString& filter, const QString& initialPath) override;
+    QString GetOpenFileName(const QString& filter, const QString& initialPath,
+                            const QString& title) override;
     QString GetSaveFileName(const QString& filter, const QString& initialPath,
                             int& filterIndex) override;
     bool PickColour(QRgb& colour) override;

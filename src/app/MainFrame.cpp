@@ -394,6 +394,13 @@ void CMainFrame::ShowAbout()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // During a build the window stays until the build has stopped; the app
+    // closes it then.
+    if (app_->IsBuilding()) {
+        app_->AskStopBuildAndQuit();
+        event->ignore();
+        return;
+    }
     if (!closing_) {
         closing_ = true;
         app_->Shutdown();

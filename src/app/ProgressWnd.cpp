@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -169,7 +170,18 @@ bool CProgressWnd::OnProgress(const SBuildProgress& progress)
     if (!m_created)
         return !m_cancelled;
     switch (progress.phase) {
-    case 0: SetPos(progress.percent); break;
+    case 0:
+        if (progress.linesTotal > 0) {
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 now = clock.msecsSinceReference();
+            if (m_linesClock < 0)
+                m_linesClock = now;
+            m_detail = LinesText(progress.linesDone, progress.linesTotal, now - m_linesClock);
+            update(m_textArea);
+        }
+        SetPos(progress.percent);
+        break;
     case 1:
         // Paths differ by case on this system, so compare them exactly.
         if (progress.fileName != m_statusText)
@@ -228,6 +240,19 @@ void CProgressWnd::SetText(const QString& text)
     m_statusText = text.left(length);
     if (m_created)
         update(m_textArea);
+}
+
+QString CProgressWnd::LinesText(int done, int total, qint64 elapsedMs)
+{
+    const QLocale locale;
+    QString text =
+        tr("Line %1 of %2").arg(locale.toString(std::min(done + 1, total)), locale.toString(total));
+    if (done <= 0 || elapsedMs < 1000 || done >= total)
+        return text;
+    const qint64 left = (elapsedMs * (total - done) / done + 999) / 1000;
+    const QString time =
+        left < 60 ? tr("%1 s").arg(left) : tr("%1 min %2 s").arg(left / 60).arg(left % 60);
+    return tr("%1, about %2 left").arg(text, time);
 }
 
 QString CProgressWnd::ShownText() const
@@ -348,6 +373,9 @@ void CProgressWnd::paintEvent(QPaintEvent* event)
     painter.fillRect(m_textArea, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(m_textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownText());
+    if (!m_detail.isEmpty())
+        painter.drawText(m_textArea.adjusted(0, fontMetrics().lineSpacing(), 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_detail);
 }
 
 void CProgressWnd::closeEvent(QCloseEvent* event)

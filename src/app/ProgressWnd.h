@@ -6,7 +6,7 @@
 // Callback; each report answers go on or stop, and pumps the waiting events
 // so the window (and only the window, while modal) stays responsive:
 //
-//     CProgressWnd progress(mainWindow, "Converting");
+//     CProgressWnd progress(mainWindow, "Building");
 //     progress.GoModal(mainWindow);
 //     job.progressContext = &progress;
 //     job.progressCallback = CProgressWnd::Callback;
@@ -45,7 +45,8 @@ public:
     // DestroyWindow. A second call keeps the chain of the first.
     void GoModal(QWidget* owner);
 
-    // Kind (phase) 0: position = percent; 1: status text = fileName;
+    // Kind (phase) 0: position = percent, and the lines done of all when
+    // the report counts them; 1: status text = fileName;
     // 2: title = title (shown with the next percentage); 3: hide the bar.
     // Other kinds do nothing. Returns false once the user has cancelled.
     bool OnProgress(const SBuildProgress& progress);
@@ -71,6 +72,11 @@ public:
     const QString& StatusText() const { return m_statusText; }
     // The status text as drawn: shortened in the middle to fit the text area.
     QString ShownText() const;
+    // The line under it: how many lines are drawn and the time left.
+    const QString& DetailText() const { return m_detail; }
+    // "Line 120 of 1,433, about 12 s left": the time left is the time taken
+    // so far scaled to the lines still to draw, once a second has passed.
+    static QString LinesText(int done, int total, qint64 elapsedMs);
     QRect TextArea() const { return m_textArea; }
     QWidget* DisabledWindow() const { return m_disabledWindow; }
     QProgressBar* ProgressBar() const { return m_progressBar.get(); }
@@ -112,5 +118,7 @@ private:
     std::uint32_t m_startTicks = 0;
     QString m_title = QStringLiteral("Progress");
     QString m_statusText;
+    QString m_detail;
+    qint64 m_linesClock = -1;  // ms since the reference when lines were first counted
     QString m_cancelCaption = QStringLiteral(" Cancel ");
 };

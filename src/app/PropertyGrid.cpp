@@ -452,7 +452,8 @@ QWidget* CPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionView
                 [self, editor] {
                     self->busy_ = true;
                     const QString path = UserDialogs().GetOpenFileName(
-                        static_cast<CFileProperty*>(editor->item)->Filter(), editor->line->text());
+                        static_cast<CFileProperty*>(editor->item)->Filter(), editor->line->text(),
+                        QCoreApplication::translate("CPropertyView", "Open Texture Image"));
                     self->busy_ = false;
                     if (path.isEmpty()) {
                         editor->line->setFocus();
@@ -711,7 +712,9 @@ bool CPropertyView::BrowseFile(QTreeWidgetItem* item)
     auto* file = dynamic_cast<CFileProperty*>(Editable(item));
     if (!file)
         return false;
-    const QString path = UserDialogs().GetOpenFileName(file->Filter(), file->Text());
+    const QString path = UserDialogs().GetOpenFileName(
+        file->Filter(), file->Text(),
+        QCoreApplication::translate("CPropertyView", "Open Texture Image"));
     return !path.isEmpty() && Enter(file, path) == EEntry::Taken;
 }
 

@@ -109,7 +109,8 @@ void CSupView::AddPictureLine(int index)
     const QString path = UserDialogs().GetOpenFileName(
         QStringLiteral(
             "Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||"),
-        QString());
+        QString(),
+        isTopLeft ? tr("Open Picture Line (Top/Left)") : tr("Open Picture Line (Bottom/Right)"));
     if (path.isEmpty())
         return;
     QSize picture;

@@ -14,6 +14,8 @@
 #include "builder/SubBuilder.h"
 #include "formats/ffmpeg/ScriptSources.h"
 #include "pgs/VideoFormats.h"
+#include "platform/FontFamilies.h"
+#include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "platform/UserMessages.h"
@@ -181,7 +183,9 @@ void CTandeoApp::OpenPageSource(CSupView* page)
 {
     if (!page)
         return;
-    const QString path = UserDialogs().GetOpenFileName(SubtitleFileFilter(), page->sourcePath);
+    const QString path = UserDialogs().GetOpenFileName(
+        SubtitleFileFilter(), page->sourcePath,
+        page->isTopLeft ? tr("Open Top/Left Source") : tr("Open Bottom/Right Source"));
     if (path.isEmpty())
         return;
     OpenPageSourceFile(page, path);
@@ -309,7 +313,8 @@ void CTandeoApp::SetBackgroundImage()
 {
     const QString filter = QStringLiteral(
         "Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||");
-    const QString path = UserDialogs().GetOpenFileName(filter, bgFile);
+    const QString path =
+        UserDialogs().GetOpenFileName(filter, bgFile, tr("Open Background Picture"));
     if (path.isEmpty())
         return;
     if (path.compare(bgFile, Qt::CaseInsensitive) != 0) {
@@ -391,14 +396,40 @@ void CTandeoApp::OnBuild()
 
     int result = BuildFailed;
     {
-        CProgressWnd progress(frame_.get(), QStringLiteral("Converting"));
+        CProgressWnd progress(frame_.get(), tr("Building"));
         progress.GoModal(frame_.get());
         job.progressContext = &progress;
         job.progressCallback = &CProgressWnd::Callback;
+        building_ = &progress;
         result = CSubBuilder().Build(job, layouts);
+        building_ = nullptr;
         progress.DestroyWindow();
     }
+    ShowFontSubstitutions(UserMessages());
+    if (quitAfterBuild_) {
+        // The user closed the window during the build and chose to stop:
+        // nothing more to tell, the window closes now.
+        quitAfterBuild_ = false;
+        frame_->close();
+        QCoreApplication::quit();
+        return;
+    }
     if (result == BuildDone)
-        UserMessages().Show(QString("%1\nwas built sucessfully ! ").arg(path),
-                            EMessageKind::Information);
+        UserMessages().Show(BuiltMessage(path), EMessageKind::Information);
+}
+
+bool CTandeoApp::IsBuilding() const
+{
+    return building_ != nullptr;
+}
+
+bool CTandeoApp::AskStopBuildAndQuit()
+{
+    if (!building_)
+        return true;
+    if (!UserMessages().AskOkCancel(QStringLiteral("Tandeo"), tr("Stop the build and quit?")))
+        return false;
+    quitAfterBuild_ = true;
+    building_->Cancel();
+    return true;
 }

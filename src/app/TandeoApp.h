@@ -15,6 +15,7 @@ class CMainFrame;
 class CSupView;
 class CTandeoView;
 class CMessageBoxes;
+class CProgressWnd;
 class CDesktopDialogs;
 
 // The maker, product and version the window shows.
@@ -62,6 +63,12 @@ public:
     void SetBackgroundColor(std::uint32_t bgr);
     void SetBackgroundImage();
     void OnBuild();
+    // Whether a build runs (its progress window is up).
+    bool IsBuilding() const;
+    // Asked when the window is closed during a build: true when the user
+    // chose to stop it, which then ends the build (leaving no file) and
+    // closes the window once the build has stopped.
+    bool AskStopBuildAndQuit();
 
     void LoadSettings();
     void SaveSettings();
@@ -83,4 +90,6 @@ private:
     std::unique_ptr<CMessageBoxes> messages_;
     std::unique_ptr<CDesktopDialogs> dialogs_;
     std::unique_ptr<CMainFrame> frame_;
+    CProgressWnd* building_ = nullptr;
+    bool quitAfterBuild_ = false;
 };

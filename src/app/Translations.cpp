@@ -40,8 +40,8 @@ bool InstallTranslations(QCoreApplication* application, const QLocale& locale)
         return false;
     // The compiled catalogues are built into the program (":/i18n").
     auto own = std::make_unique<QTranslator>();
-    const bool found = own->load(locale, QStringLiteral("tandeo"), QStringLiteral("_"),
-                                 QStringLiteral(":/i18n"));
+    const bool found =
+        own->load(locale, QStringLiteral("tandeo"), QStringLiteral("_"), QStringLiteral(":/i18n"));
     if (found) {
         application->installTranslator(own.get());
         OwnTranslator() = std::move(own);

@@ -3,6 +3,7 @@
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageTexts.h"
 #include "source/FileNames.h"
 #include "source/TimeText.h"
 
@@ -48,6 +49,19 @@ std::uint64_t UnwrappedTicks(std::uint32_t ms, double rate)
     return static_cast<std::uint64_t>(frame / nominal * 90 * 1000 + 0.5);
 }
 
+// Why the line at `n` is marked, by the test that marks it.
+ETimingFault TimingFaultOf(const std::vector<SSubLine>& lines, std::size_t n)
+{
+    const SSubLine& line = lines[n];
+    if (line.end < line.start)
+        return ETimingFault::EndsBeforeItStarts;
+    if (line.end == line.start)
+        return ETimingFault::HasNoLength;
+    if (n > 0 && line.start < lines[n - 1].end)
+        return ETimingFault::OverlapsTheLineBefore;
+    return ETimingFault::Marked;
+}
+
 }  // namespace
 
 QString FirstSourcePath(const SBuildPages& pages)
@@ -61,17 +75,27 @@ QString FirstSourcePath(const SBuildPages& pages)
 
 QString CheckBeforeBuild(const SBuildPages& pages)
 {
+    // The bottom/right page first, as the tabs show them.
+    constexpr std::size_t MaxNamed = 5;
     int badTimes = 0;
-    for (const SBuildPage& page : pages) {
-        if (!page.source)
+    std::vector<STimingFault> named;
+    for (int i : {1, 0}) {
+        const CSubBase* source = pages[static_cast<std::size_t>(i)].source;
+        if (!source)
             continue;
-        for (const SSubLine& line : page.source->lines)
-            badTimes += line.timingOk == 0 ? 1 : 0;
+        for (std::size_t n = 0; n < source->lines.size(); ++n) {
+            const SSubLine& line = source->lines[n];
+            if (line.timingOk != 0)
+                continue;
+            ++badTimes;
+            if (named.size() < MaxNamed)
+                named.push_back({i == 0 ? TopLeftPageName() : BottomRightPageName(),
+                                 LoadedLineIndex(line, static_cast<int>(n)) + 1,
+                                 TimingFaultOf(source->lines, n)});
+        }
     }
     if (badTimes > 0)
-        return QString("%1\n%2 timing error(s) found, please fix first!")
-            .arg(FirstSourcePath(pages))
-            .arg(badTimes);
+        return TimingRefusalMessage(FirstSourcePath(pages), badTimes, named);
 
     if (pages[0].source && pages[1].source && pages[0].Direction != pages[1].Direction)
         return "The direction of two subtitles confilcts! ";

@@ -34,9 +34,13 @@ struct SBuildProgress {
     std::int32_t phase = 0;    // 1 = the build starts (show fileName), 0 = progress
     std::int32_t percent = 0;  // 0 to 100
     QString fileName;
-    // The second text: a new window title, for kind 2. The initializer lets
+    // The second text: a new window title, for kind 2. The initializers let
     // reports listing only the first three fields build without warnings.
     QString title{};
+    // With progress: the lines drawn so far, of all the lines of the build
+    // (0 of 0 when not known).
+    std::int32_t linesDone{};
+    std::int32_t linesTotal{};
 };
 
 // The palette matrix a build is asked for. Automatic takes the one players

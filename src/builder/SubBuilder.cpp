@@ -184,7 +184,7 @@ public:
         const int percent = static_cast<int>(done * 100.0 / total);
         if (percent == Last && done % 5 != 0)
             return true;
-        if (Job.progressCallback(Job.progressContext, {0, percent, {}}) == 0)
+        if (Job.progressCallback(Job.progressContext, {0, percent, {}, {}, done, total}) == 0)
             return false;
         Last = percent;
         return true;

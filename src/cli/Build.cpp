@@ -6,6 +6,7 @@
 #include "builder/Overlaps.h"
 #include "builder/SubBuilder.h"
 #include "platform/FontFamilies.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 #include "source/LineStyle.h"
 #include "source/TextSub.h"
@@ -254,7 +255,6 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
         err << '\n';
     ShowFontSubstitutions(UserMessages());
     if (result == BuildDone)
-        UserMessages().Show(QString("%1\nwas built sucessfully ! ").arg(options.output),
-                            EMessageKind::Information);
+        UserMessages().Show(BuiltMessage(options.output), EMessageKind::Information);
     return result;
 }

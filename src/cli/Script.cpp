@@ -3,8 +3,8 @@
 #include "VideoOptions.h"
 
 #include "formats/SimpleTextSubtitle.h"
-#include "platform/CodePages.h"
 #include "formats/ffmpeg/ScriptSources.h"
+#include "platform/CodePages.h"
 
 #include <QString>
 
@@ -112,6 +112,7 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
     case SScriptOpen::UnknownFormat:
         err << "tandeo script: " << path.toStdString() << ": Unknown subtitle format! \n";
         return 2;
+    case SScriptOpen::SyntaxError:
     case SScriptOpen::MediaError:
         err << "tandeo script: " << path.toStdString() << ": " << opened.error.toStdString()
             << '\n';

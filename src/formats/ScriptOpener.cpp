@@ -97,10 +97,9 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
         const bool accepted = reader.Read(file, *this, charSet);
         if (!accepted && !entries.empty()) {
             const int line = CountLinesBetween(file, start, file.GetPosition());
-            UserMessages().Show(QString::asprintf("Syntax error at line %d!\t", line + 1),
-                                EMessageKind::Error);
             Clear();
             readFailure = SyntaxError;
+            syntaxErrorLine = line + 1;
             return false;
         }
         if (!accepted) {

@@ -172,9 +172,10 @@ public:
         NoFailure = 0,
         CannotOpen = 1,     // the file (or download) could not be opened
         UnknownFormat = 2,  // no reader took the text
-        SyntaxError = 3,    // a reader took it and then failed; the user was told
+        SyntaxError = 3,    // a reader took it and then failed at `syntaxErrorLine`
     };
     EReadFailure readFailure = NoFailure;
+    int syntaxErrorLine = 0;  // 1-based, with SyntaxError
 };
 
 // The name a script takes from its file: "movie.en.srt" gives "en",

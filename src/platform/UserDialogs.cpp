@@ -4,7 +4,7 @@ namespace {
 
 class CCancellingDialogs : public CUserDialogs {
 public:
-    QString GetOpenFileName(const QString&, const QString&) override { return {}; }
+    QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString GetSaveFileName(const QString&, const QString&, int&) override { return {}; }
     bool PickColour(QRgb&) override { return false; }
     bool PickFont(QFont&) override { return false; }

@@ -28,8 +28,10 @@ QString FilterExtension(const SFileFilterEntry& entry);
 class CUserDialogs {
 public:
     virtual ~CUserDialogs() = default;
-    // The file the user picks to open, empty when cancelled.
-    virtual QString GetOpenFileName(const QString& filter, const QString& initialPath) = 0;
+    // The file the user picks to open, empty when cancelled. `title` says
+    // what the file is for ("Open Top/Left Source").
+    virtual QString GetOpenFileName(const QString& filter, const QString& initialPath,
+                                    const QString& title) = 0;
     // The file the user names to save, empty when cancelled. `filterIndex`
     // holds the entry first selected and comes back as the entry selected
     // when the dialog closed. The dialog does not ask about overwriting.

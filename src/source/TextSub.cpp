@@ -6,6 +6,7 @@
 #include "TextPage.h"
 #include "formats/ffmpeg/ScriptSources.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 
 #include <QPainter>
@@ -54,7 +55,7 @@ CTextSub::CTextSub(const SSourceStyle* style, int frameRateIndex)
 
 bool CTextSub::Fail(const QString& path, const QString& message, CUserMessages* reporter)
 {
-    ReporterOr(reporter).Show(QString("%1\n\r%2").arg(path, message), EMessageKind::Error);
+    ReporterOr(reporter).Show(ReadFailureMessage(path, message), EMessageKind::Error);
     engine.reset();
     return false;
 }
@@ -66,12 +67,10 @@ bool CTextSub::Load(const QString& path, CUserMessages* reporter)
     switch (opened.failure) {
     case SScriptOpen::None: break;
     case SScriptOpen::UnknownFormat:
-        ReporterOr(reporter).Show(QString("%1\r\n%2").arg(path, "Unknown subtitle format! "),
-                                  EMessageKind::Error);
-        engine.reset();
-        return false;
+        return Fail(path, UnknownFormatReason(), reporter);
+    case SScriptOpen::SyntaxError:
     case SScriptOpen::MediaError: return Fail(path, opened.error, reporter);
-    default: return Fail(path, "read error! ", reporter);
+    default: return Fail(path, ReadErrorReason(), reporter);
     }
     // SubRip takes the source style wherever it is found: under another
     // extension, or as the SubRip track of a video file.

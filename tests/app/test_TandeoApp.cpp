@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(dialogs_->SaveAsked[0].initialPath, QString(TANDEO_SAMPLES_DIR "/bottom-en.sup"));
         QCOMPARE(dialogs_->SaveAsked[0].filterIndex, 0);
         const QString path = Out(built);
-        QCOMPARE(messages_->Shown.back(), path + "\nwas built sucessfully ! ");
+        QCOMPARE(messages_->Shown.back(), path + "\nwas built successfully.");
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFile::exists(path + ".mui"), pes);
         if (typed != built)
@@ -314,7 +314,7 @@ private slots:
                 if (auto* progress = qobject_cast<CProgressWnd*>(w);
                     progress && progress->isVisible()) {
                     sawWindow = true;
-                    QVERIFY(progress->windowTitle().startsWith("Converting"));
+                    QVERIFY(progress->windowTitle().startsWith("Building"));
                     QVERIFY(!Frame()->isEnabled());
                     QTest::keyClick(progress, Qt::Key_Escape);
                 }
@@ -436,9 +436,11 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(1), QString("00:01:23:45"));
         QCOMPARE(list->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
         QCOMPARE(list->topLevelItem(1)->foreground(5).color(), QColor(255, 37, 0));
-        // Build refuses while a line is marked.
+        // Build refuses while a line is marked, and names it.
         Frame()->Action(CmdBuild)->trigger();
-        QCOMPARE(messages_->Shown.back(), path + "\n1 timing error(s) found, please fix first!");
+        QCOMPARE(messages_->Shown.back(),
+                 path + "\n1 timing error(s) found, please fix first!\n"
+                        "Bottom/Right line 2: starts before the line before it ends");
         QVERIFY(dialogs_->SaveAsked.empty());
     }
 
@@ -497,7 +499,7 @@ private slots:
         dialogs_->SaveAnswers.push_back({path, 0});
         Frame()->Action(CmdBuild)->trigger();
         QCOMPARE(messages_->Shown,
-                 (std::vector<QString>{warning, warning, path + "\nwas built sucessfully ! "}));
+                 (std::vector<QString>{warning, warning, path + "\nwas built successfully."}));
         QCOMPARE(messages_->Kinds,
                  (std::vector<EMessageKind>{EMessageKind::Warning, EMessageKind::Warning,
                                             EMessageKind::Information}));
@@ -540,8 +542,10 @@ private slots:
             Frame()->Action(CmdBuild)->trigger();
             const std::vector<QString> expected =
                 c.Warning.isEmpty()
-                    ? std::vector<QString>{path + "\n1 timing error(s) found, please fix first!"}
-                    : std::vector<QString>{c.Warning, out + "\nwas built sucessfully ! "};
+                    ? std::vector<QString>{path + "\n1 timing error(s) found, please fix first!\n"
+                                                  "Bottom/Right line 2: starts before the line "
+                                                  "before it ends"}
+                    : std::vector<QString>{c.Warning, out + "\nwas built successfully."};
             QVERIFY2(messages_->Shown == expected, c.Name);
             QCOMPARE(QFile::exists(out), !c.Warning.isEmpty());
             // The page keeps its lines as loaded, the overlap still marked.
@@ -597,7 +601,7 @@ private slots:
             dialogs_->SaveAnswers.push_back({path, 0});
             messages_->Shown.clear();
             Frame()->Action(CmdBuild)->trigger();
-            QVERIFY2(messages_->Shown == std::vector<QString>{path + "\nwas built sucessfully ! "},
+            QVERIFY2(messages_->Shown == std::vector<QString>{path + "\nwas built successfully."},
                      c.Name);
             SStreamContent content = ReadStreamFile(path);
             QVERIFY2(content.Ok(), content.Error.c_str());
@@ -624,7 +628,7 @@ private slots:
         const QString path = Out("red-restarted.sup");
         dialogs_->SaveAnswers.push_back({path, 0});
         Frame()->Action(CmdBuild)->trigger();
-        QCOMPARE(messages_->Shown.back(), path + "\nwas built sucessfully ! ");
+        QCOMPARE(messages_->Shown.back(), path + "\nwas built successfully.");
         SStreamContent content = ReadStreamFile(path);
         QVERIFY2(content.Ok(), content.Error.c_str());
         const std::set<SYCrCb> colours = OpaqueColours(TakeDisplaySets(content));
@@ -651,7 +655,7 @@ private slots:
         const QString sup = Out("late.sup");
         dialogs_->SaveAnswers.push_back({sup, 0});
         Frame()->Action(CmdBuild)->trigger();
-        QCOMPARE(messages_->Shown.back(), sup + "\nwas built sucessfully ! ");
+        QCOMPARE(messages_->Shown.back(), sup + "\nwas built successfully.");
         QVERIFY(QFile::exists(sup));
     }
 

@@ -47,6 +47,16 @@ QString PastTheLimit(const QString& path, int line, const char* end, const char*
            ", the last time a stream can hold. ";
 }
 
+// The refusal of bad times: the count, then the lines it names.
+QString Refused(const QString& path, int count, const QStringList& named)
+{
+    QString text =
+        path + "\n" + QString::number(count) + " timing error(s) found, please fix first!";
+    for (const QString& line : named)
+        text += "\n" + line;
+    return text;
+}
+
 }  // namespace
 
 TEST(BuildChecks, MessagesInTheirOrder)
@@ -66,23 +76,35 @@ TEST(BuildChecks, MessagesInTheirOrder)
         {"all well", {{{&good, top, 0}, {&good, bottom, 0}}}, ""},
         {"bad times in the bottom source",
          {{{nullptr, "", 0}, {&bad, bottom, 0}}},
-         bottom + "\n3 timing error(s) found, please fix first!"},
+         Refused(bottom, 3,
+                 {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
+                  "Bottom/Right line 3: has bad times"})},
         {"bad times name the bottom path first",
          {{{&bad, top, 0}, {&good, bottom, 0}}},
-         bottom + "\n3 timing error(s) found, please fix first!"},
+         Refused(bottom, 3,
+                 {"Top/Left line 1: has bad times", "Top/Left line 2: has bad times",
+                  "Top/Left line 3: has bad times"})},
+        // At most five lines are named, the bottom/right page's first.
         {"bad times counted over both",
          {{{&bad, top, 0}, {&bad, bottom, 0}}},
-         bottom + "\n6 timing error(s) found, please fix first!"},
+         Refused(bottom, 6,
+                 {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
+                  "Bottom/Right line 3: has bad times", "Top/Left line 1: has bad times",
+                  "Top/Left line 2: has bad times", "and 1 more"})},
         {"bottom without a path names the top",
          {{{&good, top, 0}, {&bad, "", 0}}},
-         top + "\n3 timing error(s) found, please fix first!"},
+         Refused(top, 3,
+                 {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
+                  "Bottom/Right line 3: has bad times"})},
         {"directions conflict",
          {{{&good, top, 0}, {&good, bottom, 1}}},
          "The direction of two subtitles confilcts! "},
         {"one source, any direction", {{{nullptr, "", 0}, {&good, bottom, 1}}}, ""},
         {"times before directions",
          {{{&bad, top, 0}, {&good, bottom, 1}}},
-         bottom + "\n3 timing error(s) found, please fix first!"},
+         Refused(bottom, 3,
+                 {"Top/Left line 1: has bad times", "Top/Left line 2: has bad times",
+                  "Top/Left line 3: has bad times"})},
         {"fade with two sources",
          {{{&good, top, 0}, {&faded, bottom, 0}}},
          "Sorry, Double subtitles currently does not support fade effects! "},
@@ -93,10 +115,25 @@ TEST(BuildChecks, MessagesInTheirOrder)
          "The direction of two subtitles confilcts! "},
         {"times before fades",
          {{{&fadedAndBad, top, 0}, {&good, bottom, 0}}},
-         bottom + "\n1 timing error(s) found, please fix first!"},
+         Refused(bottom, 1, {"Top/Left line 1: has bad times"})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckBeforeBuild(c.Pages), c.Message) << c.Name;
+}
+
+// The refusal says what is wrong with each line it names, by the line's
+// number in the list as loaded.
+TEST(BuildChecks, TheTimingRefusalNamesTheFaults)
+{
+    CTimedLines lines({{1000, 2000}, {1500, 2500}, {4000, 3000}, {5000, 5000}, {6000, 7000}});
+    lines.CheckTimings();
+    lines.lines[3].loadedIndex = 11;
+    SBuildPages pages{{{&lines, "/s/top.srt", 0}, {nullptr, "", 0}}};
+    EXPECT_EQ(CheckBeforeBuild(pages),
+              Refused("/s/top.srt", 3,
+                      {"Top/Left line 2: starts before the line before it ends",
+                       "Top/Left line 3: ends before it starts",
+                       "Top/Left line 12: has no length (it ends when it starts)"}));
 }
 
 TEST(BuildChecks, OutputNames)

@@ -148,7 +148,7 @@ const SHostile Cases[] = {
      },
      {"build", "--bottom", "FILE", "-o", "OUT"},
      0,
-     "was built sucessfully ! "},
+     "was built successfully."},
     {"invalid-utf16.srt",
      [] {
          QByteArray text = "\xff\xfe";
@@ -158,7 +158,7 @@ const SHostile Cases[] = {
      },
      {"build", "--bottom", "FILE", "-o", "OUT"},
      0,
-     "was built sucessfully ! "},
+     "was built successfully."},
     {"100000-styles.ass",
      [] {
          QByteArray text = AssHead;
@@ -168,7 +168,7 @@ const SHostile Cases[] = {
      },
      {"build", "--bottom", "FILE", "-o", "OUT"},
      0,
-     "was built sucessfully ! "},
+     "was built successfully."},
     {"huge.png",
      HugePng,
      {"render", "HELLO", "1", "-o", "OUT.png", "--background", "FILE"},

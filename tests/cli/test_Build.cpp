@@ -98,7 +98,8 @@ TEST_F(BuildCommandTest, ChecksOfTheBuildCommand)
     } cases[] = {
         {"bad times",
          {"--top", Top, "--bottom", bad, "-o", out},
-         bad + "\n1 timing error(s) found, please fix first!"},
+         bad + "\n1 timing error(s) found, please fix first!\n"
+               "Bottom/Right line 2: starts before the line before it ends"},
         {"directions conflict",
          {"--top", Top, "--bottom", Bottom, "-o", out, "--set", "Top/Direction=1"},
          "The direction of two subtitles confilcts! "},
@@ -138,7 +139,7 @@ TEST_F(BuildCommandTest, AnExistingOutputNeedsForce)
 TEST_F(BuildCommandTest, FrameSizeAndRateNoDiscAllows)
 {
     const QString out = Dir.filePath("out.sup");
-    const QString built = out + "\nwas built sucessfully ! ";
+    const QString built = out + "\nwas built successfully.";
     const QString notBluRay = "720x576 at 29.97 is not a Blu-ray format";
     const QString uhdOnly = "1920x1080 at 59.94 is only allowed on UHD discs";
     struct Case {
@@ -230,7 +231,7 @@ TEST_F(BuildCommandTest, PaletteMatrixByFrameSize)
         Messages.Shown.clear();
         const SResult result = Build(args);
         ASSERT_EQ(result.Status, 0) << name << ": " << result.Err;
-        EXPECT_EQ(Messages.Shown, std::vector<QString>{out + "\nwas built sucessfully ! "}) << name;
+        EXPECT_EQ(Messages.Shown, std::vector<QString>{out + "\nwas built successfully."}) << name;
         SStreamContent content = ReadStreamFile(out);
         ASSERT_TRUE(content.Ok()) << name << ": " << content.Error;
         const std::set<SYCrCb> colours = OpaqueColours(TakeDisplaySets(content));
@@ -319,8 +320,11 @@ TEST_F(BuildCommandTest, OverlappingLinesRefusedTrimmedOrJoined)
         const SResult result = Build(QStringList{"--bottom", script, "-o", out} + c.Args);
         EXPECT_EQ(result.Status, c.Status) << c.Name << ": " << result.Err;
         std::vector<QString> expected = c.Warnings;
-        expected.push_back(c.Status == 0 ? out + "\nwas built sucessfully ! "
-                                         : script + "\n1 timing error(s) found, please fix first!");
+        expected.push_back(c.Status == 0 ? out + "\nwas built successfully."
+                                         : script +
+                                               "\n1 timing error(s) found, please fix first!\n"
+                                               "Bottom/Right line 2: starts before the line "
+                                               "before it ends");
         EXPECT_EQ(Messages.Shown, expected) << c.Name;
         EXPECT_EQ(QFile::exists(out), c.Status == 0) << c.Name;
     }

@@ -91,7 +91,9 @@ TEST(ScriptCommand, FramesAndFailures)
               "[Script Info]\n[Events]\n"
               "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n[Script Info]\n"));
     EXPECT_EQ(syntax.Status, 2);
-    EXPECT_EQ(messages.Shown, std::vector<QString>{"Syntax error at line 4!\t"});
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_NE(syntax.Err.find("broken.ass: Syntax error at line 4!\n"), std::string::npos)
+        << syntax.Err;
 }
 
 namespace {

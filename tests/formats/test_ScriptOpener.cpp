@@ -100,8 +100,10 @@ TEST_F(ScriptOpenerTest, SyntaxErrorAfterEntriesStopsTheSearch)
                             "[Script Info]\n";
     CSimpleTextSubtitle script;
     EXPECT_FALSE(script.OpenScriptFile(Write("broken.ass", text), 1, ""));
-    EXPECT_EQ(Messages.Shown, std::vector<QString>{"Syntax error at line 5!\t"});
-    EXPECT_EQ(Messages.Kinds, std::vector<EMessageKind>{EMessageKind::Error});
+    // Where it failed is for the opener's caller to tell, with the file.
+    EXPECT_EQ(script.readFailure, CSimpleTextSubtitle::SyntaxError);
+    EXPECT_EQ(script.syntaxErrorLine, 5);
+    EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_TRUE(script.entries.empty());
 }
 

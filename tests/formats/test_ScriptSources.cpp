@@ -190,7 +190,8 @@ TEST_F(ScriptSourcesTest, SbvAndSubViewerApart)
     const SScriptOpen broken = OpenSubtitleScript(
         script, Write("b.sbv", "0:00:01.000,0:00:02.000\nOne\n\n0:00:03.000\nTwo\n"));
     EXPECT_EQ(broken.failure, SScriptOpen::SyntaxError);
-    EXPECT_EQ(Messages.Shown, std::vector<QString>{"Syntax error at line 4!\t"});
+    EXPECT_EQ(broken.error, "Syntax error at line 4!");
+    EXPECT_TRUE(Messages.Shown.empty());
 }
 
 // What no reader takes, and what cannot be opened, fail without a word;

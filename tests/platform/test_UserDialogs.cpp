@@ -29,7 +29,7 @@ TEST(FileFilter, MalformedFiltersGiveWhatIsWhole)
 TEST(UserDialogs, WithoutTheWindowEveryQuestionIsCancelled)
 {
     int index = 1;
-    EXPECT_TRUE(UserDialogs().GetOpenFileName("A|*.a||", "x.a").isEmpty());
+    EXPECT_TRUE(UserDialogs().GetOpenFileName("A|*.a||", "x.a", "Open").isEmpty());
     EXPECT_TRUE(UserDialogs().GetSaveFileName("A|*.a||", "x.a", index).isEmpty());
     QRgb colour = 0;
     EXPECT_FALSE(UserDialogs().PickColour(colour));

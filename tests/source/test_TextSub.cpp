@@ -51,24 +51,23 @@ TEST_F(TextSubTest, WhatCannotBeOpened)
         {"no reader", Write("words.srt", "nothing a reader takes\n"),
          "\r\nUnknown subtitle format! "},
         {"xml of another kind", Write("a.xml", "<xml/>"), "\r\nUnknown subtitle format! "},
-        {"missing file", Dir.filePath("missing.srt"), "\n\rread error! "},
+        {"missing file", Dir.filePath("missing.srt"), "\r\nread error! "},
         // A damaged cue is left out; a second script header is beyond repair.
         {"syntax error",
          Write("broken.ass", "[Script Info]\nScriptType: v4.00+\n[Events]\n"
                              "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n"
                              "[Script Info]\n"),
-         "\n\rread error! "},
+         "\r\nSyntax error at line 5!"},
         // FFmpeg's own words follow ours.
         {"damaged video file", Write("noise.mkv", "\x1a\x45\xdf\xa3" + QByteArray(4000, '\x55')),
-         "\n\rThe file cannot be read: Invalid data found when processing input! "},
-        {"no entries", Write("empty.ass", AssHead), "\n\rSubtitle is empty! "},
+         "\r\nThe file cannot be read: Invalid data found when processing input! "},
+        {"no entries", Write("empty.ass", AssHead), "\r\nSubtitle is empty! "},
     };
     for (const Case& c : cases) {
         Messages.Shown.clear();
         EXPECT_EQ(OpenSubtitleSource(c.Path, &Style), nullptr) << c.Name;
-        ASSERT_FALSE(Messages.Shown.empty()) << c.Name;
-        // A syntax error has told the user where before.
-        EXPECT_EQ(Messages.Shown.back(), c.Path + c.Message) << c.Name;
+        // One message for one failure, naming the file.
+        EXPECT_EQ(Messages.Shown, std::vector<QString>{c.Path + c.Message}) << c.Name;
     }
 
     // A reporter takes the message instead of the user.

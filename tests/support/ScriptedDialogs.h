@@ -21,15 +21,17 @@ public:
         QString filter;
         QString initialPath;
         int filterIndex = -1;  // save dialogs: the entry first selected
+        QString title{};       // open dialogs: what the file is for
     };
     struct SSaveAnswer {
         QString path;     // empty: cancel
         int filterIndex;  // the entry selected when the dialog closes
     };
 
-    QString GetOpenFileName(const QString& filter, const QString& initialPath) override
+    QString GetOpenFileName(const QString& filter, const QString& initialPath,
+                            const QString& title) override
     {
-        OpenAsked.push_back({filter, initialPath, -1});
+        OpenAsked.push_back({filter, initialPath, -1, title});
         if (OpenAnswers.empty())
             return {};
         const QString answer = OpenAnswers.front();

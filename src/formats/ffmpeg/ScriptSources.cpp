@@ -1,5 +1,7 @@
 #include "ScriptSources.h"
 
+#include "platform/MessageTexts.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -54,6 +56,7 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
             return result;
         case CSimpleTextSubtitle::SyntaxError:
             result.failure = SScriptOpen::SyntaxError;
+            result.error = SyntaxErrorReason(script.syntaxErrorLine);
             return result;
         default: break;
         }

@@ -16,7 +16,7 @@ struct SScriptOpen {
         None,
         CannotOpen,     // the file (or download) could not be opened
         UnknownFormat,  // no reader, ours or FFmpeg's, takes it
-        SyntaxError,    // our reader took it and failed; the user was told
+        SyntaxError,    // our reader took it and failed: `error` says where
         MediaError,     // FFmpeg took the file and failed: see `error`
     };
     EFailure failure = None;
