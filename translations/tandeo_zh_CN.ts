@@ -9,6 +9,129 @@
     </message>
 </context>
 <context>
+    <name>CMainFrame</name>
+    <message>
+        <source>Open &amp;Bottom/Right Source...</source>
+        <translation>打开底部/右侧字幕(&amp;B)...</translation>
+    </message>
+    <message>
+        <source>Open &amp;Top/Left Source...</source>
+        <translation>打开顶部/左侧字幕(&amp;T)...</translation>
+    </message>
+    <message>
+        <source>B&amp;uild...</source>
+        <translation>生成(&amp;U)...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Append an Image...</source>
+        <translation>追加图片(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Insert an Image...</source>
+        <translation>插入图片(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Line</source>
+        <translation>删除行(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Fade All</source>
+        <translation>全部淡入淡出(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Fade &amp;None</source>
+        <translation>全部取消淡入淡出(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>状态栏(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom/Right Page</source>
+        <translation>底部/右侧页(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Top/Left Page</source>
+        <translation>顶部/左侧页(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>帮助内容(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;About Tandeo...</source>
+        <translation>关于 Tandeo(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Website</source>
+        <translation>网站(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;Forums...</source>
+        <translation>论坛(&amp;F)...</translation>
+    </message>
+    <message>
+        <source>Set BG &amp;Image File...</source>
+        <translation>设置背景图片(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>视图(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Build the stream</source>
+        <translation>生成字幕流</translation>
+    </message>
+    <message>
+        <source>Show the Bottom/Right or the Top/Left page</source>
+        <translation>显示底部/右侧页或顶部/左侧页</translation>
+    </message>
+    <message>
+        <source>Edit the current cell of the line list</source>
+        <translation>编辑字幕列表的当前单元格</translation>
+    </message>
+    <message>
+        <source>Move between the cells of a line</source>
+        <translation>在一行的各单元格之间移动</translation>
+    </message>
+    <message>
+        <source>Delete the selected line</source>
+        <translation>删除所选行</translation>
+    </message>
+    <message>
+        <source>Move between the line list, the preview and the style</source>
+        <translation>在字幕列表、预览和样式之间移动</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Open a script into each page, pick a line to see it on the frame, change the style on the right, then build.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;在每一页打开一个字幕脚本,选中一行即可在画面上查看,在右侧修改样式,然后生成。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Tandeo Help</source>
+        <translation>Tandeo 帮助</translation>
+    </message>
+</context>
+<context>
     <name>CProgressWnd</name>
     <message>
         <source>Line %1 of %2</source>

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
@@ -161,45 +162,79 @@ QAction* CMainFrame::Action(ECommand command) const
 
 void CMainFrame::MakeMenus()
 {
-    QAction* openBottom = AddCommand(CmdOpenBottomRight, "Open bottom/right",
+    QAction* openBottom = AddCommand(CmdOpenBottomRight, tr("Open &Bottom/Right Source..."),
                                      ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
-    QAction* openTop = AddCommand(CmdOpenTopLeft, "Open top/left",
+    QAction* openTop = AddCommand(CmdOpenTopLeft, tr("Open &Top/Left Source..."),
                                   ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
-    QAction* build =
-        AddCommand(CmdBuild, "Build", ThemeIcon("media-record", QStyle::SP_DialogSaveButton));
-    QAction* exit = AddCommand(CmdExit, "E&xit", QIcon());
-    QAction* append =
-        AddCommand(CmdAppendImage, "Append an image", ThemeIcon("list-add", QStyle::SP_FileIcon));
-    QAction* insert = AddCommand(CmdInsertImage, "Insert an image",
+    QAction* build = AddCommand(CmdBuild, tr("B&uild..."),
+                                ThemeIcon("media-record", QStyle::SP_DialogSaveButton));
+    QAction* exit = AddCommand(CmdExit, tr("E&xit"), QIcon());
+    QAction* append = AddCommand(CmdAppendImage, tr("&Append an Image..."),
+                                 ThemeIcon("list-add", QStyle::SP_FileIcon));
+    QAction* insert = AddCommand(CmdInsertImage, tr("&Insert an Image..."),
                                  ThemeIcon("insert-image", QStyle::SP_FileDialogNewFolder));
-    QAction* statusBarItem = AddCommand(CmdStatusBar, "&Status Bar", QIcon());
-    QAction* about = AddCommand(CmdAbout, "&About...",
+    QAction* remove =
+        AddCommand(CmdDelete, tr("&Delete Line"), ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
+    QAction* fadeAll =
+        AddCommand(CmdFadeAll, tr("&Fade All"), ThemeIcon("go-up", QStyle::SP_DialogYesButton));
+    QAction* fadeNone =
+        AddCommand(CmdFadeNone, tr("Fade &None"), ThemeIcon("go-down", QStyle::SP_DialogNoButton));
+    QAction* statusBarItem = AddCommand(CmdStatusBar, tr("&Status Bar"), QIcon());
+    QAction* showBottom = AddCommand(CmdShowBottomRight, tr("&Bottom/Right Page"), QIcon());
+    QAction* showTop = AddCommand(CmdShowTopLeft, tr("&Top/Left Page"), QIcon());
+    QAction* contents = AddCommand(CmdHelpContents, tr("&Contents"),
+                                   ThemeIcon("help-contents", QStyle::SP_DialogHelpButton));
+    QAction* about = AddCommand(CmdAbout, tr("&About Tandeo..."),
                                 ThemeIcon("help-about", QStyle::SP_MessageBoxInformation));
-    QAction* website = AddCommand(CmdWebSite, "&WebSite", QIcon());
-    QAction* forums = AddCommand(CmdForums, "Forums...", QIcon());
-    AddCommand(CmdFadeAll, "Fade all", ThemeIcon("go-up", QStyle::SP_DialogYesButton));
-    AddCommand(CmdFadeNone, "Fade none", ThemeIcon("go-down", QStyle::SP_DialogNoButton));
-    AddCommand(CmdDelete, "Delete", ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
-    AddCommand(CmdBackgroundImage, "Set BG image file",
+    QAction* website = AddCommand(CmdWebSite, tr("&Website"), QIcon());
+    QAction* forums = AddCommand(CmdForums, tr("&Forums..."), QIcon());
+    AddCommand(CmdBackgroundImage, tr("Set BG &Image File..."),
                ThemeIcon("image-x-generic", QStyle::SP_DesktopIcon));
 
-    QMenu* file = menuBar()->addMenu("&File");
+    build->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    // Some platforms bind no key to Quit; Ctrl+Q is what users expect here.
+    exit->setShortcut(QKeySequence(QKeySequence::Quit).isEmpty()
+                          ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                          : QKeySequence(QKeySequence::Quit));
+    exit->setMenuRole(QAction::QuitRole);
+    contents->setShortcut(QKeySequence::HelpContents);
+    showBottom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    showTop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    // Delete belongs to the line lists: in an editor or the style grid the
+    // key deletes characters, not lines.
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (int tab = 0; tab < 2; ++tab)
+        view_->Page(tab)->list->addAction(remove);
+
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(openBottom);
     file->addAction(openTop);
+    file->addSeparator();
     file->addAction(build);
     file->addSeparator();
     file->addAction(exit);
-    QMenu* edit = menuBar()->addMenu("&Edit");
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(append);
     edit->addAction(insert);
-    QMenu* viewMenu = menuBar()->addMenu("&View");
+    edit->addAction(remove);
+    edit->addSeparator();
+    edit->addAction(fadeAll);
+    edit->addAction(fadeNone);
+    QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
     statusBarItem->setCheckable(true);
     statusBarItem->setChecked(true);
+    viewMenu->addAction(showBottom);
+    viewMenu->addAction(showTop);
+    viewMenu->addSeparator();
     viewMenu->addAction(statusBarItem);
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction(about);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(contents);
+    help->addSeparator();
     help->addAction(website);
     help->addAction(forums);
+    help->addSeparator();
+    help->addAction(about);
     for (QMenu* menu : {file, edit, viewMenu, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
 
@@ -210,6 +245,15 @@ void CMainFrame::MakeMenus()
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(statusBarItem, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
+    connect(showBottom, &QAction::triggered, this, [this] {
+        view_->setCurrentWidget(view_->BottomRight());
+        FocusList();
+    });
+    connect(showTop, &QAction::triggered, this, [this] {
+        view_->setCurrentWidget(view_->TopLeft());
+        FocusList();
+    });
+    connect(contents, &QAction::triggered, this, &CMainFrame::ShowHelp);
     connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
     connect(website, &QAction::triggered, this, [] { UserDialogs().OpenUrl(WebSiteAddress()); });
     connect(forums, &QAction::triggered, this, [] { UserDialogs().OpenUrl(ForumsAddress()); });
@@ -227,6 +271,11 @@ void CMainFrame::MakeMenus()
     onActive(CmdAppendImage, [](CSupView* page) { page->AddPictureLine(-1); });
     onActive(CmdInsertImage, [](CSupView* page) { page->AddPictureLine(page->list->selectedRow); });
     onActive(CmdDelete, [](CSupView* page) { page->DeleteSelectedLine(); });
+}
+
+void CMainFrame::FocusList()
+{
+    view_->ActivePage()->list->List()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::MakeToolBar()
@@ -281,6 +330,10 @@ void CMainFrame::MakeToolBar()
     connect(overlaps_, &QComboBox::activated, this,
             [](int i) { StoreOverlapMode(static_cast<EOverlapMode>(i)); });
     connect(viewRatios_, &QComboBox::activated, this, [this](int i) { app_->ApplyViewRatio(i); });
+    // A list keeps the keyboard once used, and the arrow keys would go on
+    // changing it: the keys go back to the page's lines instead.
+    for (QComboBox* combo : {videoSizes_, frameRates_, colourMatrices_, overlaps_, viewRatios_})
+        connect(combo, &QComboBox::activated, this, &CMainFrame::FocusList, Qt::QueuedConnection);
 
     // The colour button applies its colour; its menu picks another one.
     colourButton_ = new QToolButton;
@@ -390,6 +443,35 @@ void CMainFrame::ShowAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+QString CMainFrame::HelpText() const
+{
+    const auto key = [this](ECommand command) {
+        return Action(command)->shortcut().toString(QKeySequence::NativeText);
+    };
+    const auto row = [](const QString& keys, const QString& what) {
+        return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(keys, what);
+    };
+    QString rows;
+    rows += row(key(CmdBuild), tr("Build the stream"));
+    rows += row(key(CmdShowBottomRight) + QStringLiteral(", ") + key(CmdShowTopLeft),
+                tr("Show the Bottom/Right or the Top/Left page"));
+    rows += row(QStringLiteral("F2, Enter"), tr("Edit the current cell of the line list"));
+    rows += row(QStringLiteral("Left, Right"), tr("Move between the cells of a line"));
+    rows += row(key(CmdDelete), tr("Delete the selected line"));
+    rows += row(QStringLiteral("Tab"), tr("Move between the line list, the preview and the style"));
+    rows += row(key(CmdExit), tr("Quit"));
+    return tr("<p>Open a script into each page, pick a line to see it on the frame, change the "
+              "style on the right, then build.</p>") +
+           QStringLiteral("<table cellspacing=\"6\">") + rows + QStringLiteral("</table>");
+}
+
+void CMainFrame::ShowHelp()
+{
+    QMessageBox box(QMessageBox::NoIcon, tr("Tandeo Help"), HelpText(), QMessageBox::Close, this);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -33,6 +33,9 @@ enum ECommand : int {
     CmdFrameRate = 32785,
     CmdColourMatrix = 32786,
     CmdOverlaps = 32787,
+    CmdHelpContents = 32788,
+    CmdShowBottomRight = 32789,
+    CmdShowTopLeft = 32790,
     CmdAbout = 57664,
     CmdExit = 57665,
     CmdStatusBar = 59393,
@@ -66,6 +69,9 @@ public:
     void RestoreLayout();
 
     void ShowAbout();
+    // The keys and the ways of working, in a box.
+    void ShowHelp();
+    QString HelpText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +80,8 @@ private:
     QAction* AddCommand(ECommand command, const QString& text, const QIcon& icon);
     void MakeMenus();
     void MakeToolBar();
+    // The keyboard goes back to the list of the page shown.
+    void FocusList();
 
     CTandeoApp* app_;
     CTandeoView* view_;

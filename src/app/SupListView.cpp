@@ -7,8 +7,11 @@
 #include "source/TimeText.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,33 @@ void CMyListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
 }
 
+void CMyListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current.isValid() && event->modifiers() == Qt::NoModifier) {
+            emit EditRequested(current.row(), current.column());
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (current.isValid() && event->modifiers() == Qt::NoModifier) {
+            const int column = std::clamp(
+                current.column() + (event->key() == Qt::Key_Left ? -1 : 1), 0, columnCount() - 1);
+            selectionModel()->setCurrentIndex(current.sibling(current.row(), column),
+                                              QItemSelectionModel::NoUpdate);
+            return;
+        }
+        break;
+    default: break;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 CSupListView::CSupListView(CSupView* page, QWidget* parent)
     : QWidget(parent), list_(new CMyListCtrl(this)), page_(page)
 {
@@ -68,6 +98,20 @@ CSupListView::CSupListView(CSupView* page, QWidget* parent)
             [this](QTreeWidgetItem* item, int column) {
                 EditCell(list_->indexOfTopLevelItem(item), column);
             });
+    // From the keyboard: the fade box switches, the text cell edits the
+    // start time, every other cell edits itself.
+    connect(list_, &CMyListCtrl::EditRequested, this, [this](int row, int column) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        if (!item)
+            return;
+        if (column == ColumnFade) {
+            item->setCheckState(ColumnFade, item->checkState(ColumnFade) == Qt::Checked
+                                                ? Qt::Unchecked
+                                                : Qt::Checked);
+            return;
+        }
+        EditCell(row, column == ColumnContents ? ColumnStart : column);
+    });
 }
 
 void CSupListView::FillList(CSubBase* source)

@@ -19,9 +19,16 @@ public:
     explicit CMyListCtrl(QWidget* parent = nullptr);
     QString autoText = QStringLiteral("auto");  // the word for an automatic position
 
+signals:
+    // F2 or Enter on the cell of (row, column).
+    void EditRequested(int row, int column);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
+    // F2 and Enter edit the current cell; Left and Right move between the
+    // cells of the row.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class CSupListView : public QWidget {

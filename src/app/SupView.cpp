@@ -53,6 +53,11 @@ CSupView::CSupView(CTandeoApp* app, bool topLeft, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(columns_);
     setAcceptDrops(true);
+    // Tab goes from the lines to the preview (its arrow keys scroll) and on
+    // to the style.
+    preview->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(list->List(), preview);
+    setTabOrder(preview, grid->Grid());
     // Every change the grid takes shows at once.
     grid->onStyleChanged = [this] { RenderPreview(list->selectedRow); };
 }
