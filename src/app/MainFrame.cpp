@@ -15,15 +15,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #ifndef TANDEO_WEBSITE_URL
 #define TANDEO_WEBSITE_URL "https://www.korvane.com/"
@@ -437,6 +441,33 @@ void CMainFrame::RestoreLayout()
     select(frameRates_, ReadSettingInt(Workspace, QStringLiteral("Frame Rate"), 0));
     select(colourMatrices_, ReadSettingInt(Workspace, QStringLiteral("Colour Matrix"), 0));
     select(viewRatios_, ReadSettingInt(Workspace, QStringLiteral("View Ratio"), 2));
+    FitToScreen();
+}
+
+void CMainFrame::FitToScreen()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    // The screen the window will open on: the one under its middle.
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // What the window manager adds around the window, once it is known.
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    const QSize fitted = size().boundedTo(room.size() - decoration);
+    if (fitted != size())
+        resize(fitted);
+    const QRect outer = frameGeometry();
+    QPoint corner = outer.topLeft();
+    corner.setX(std::clamp(corner.x(), room.left(),
+                           std::max(room.left(), room.right() - outer.width() + 1)));
+    corner.setY(std::clamp(corner.y(), room.top(),
+                           std::max(room.top(), room.bottom() - outer.height() + 1)));
+    if (corner != outer.topLeft())
+        move(corner);
 }
 
 void CMainFrame::ShowAbout()

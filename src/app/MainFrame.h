@@ -66,7 +66,11 @@ public:
 
     // The window and toolbar layout with the four list selections.
     void SaveLayout() const;
+    // Brings the window back fitted to the screen it opens on.
     void RestoreLayout();
+    // Makes the window no larger than the screen under it and moves it
+    // inside that screen.
+    void FitToScreen();
 
     void ShowAbout();
     // The keys and the ways of working, in a box.

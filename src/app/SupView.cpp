@@ -60,6 +60,8 @@ CSupView::CSupView(CTandeoApp* app, bool topLeft, QWidget* parent)
     setTabOrder(preview, grid->Grid());
     // Every change the grid takes shows at once.
     grid->onStyleChanged = [this] { RenderPreview(list->selectedRow); };
+    connect(columns_, &QSplitter::splitterMoved, this, &CSupView::KeepShares);
+    connect(left_, &QSplitter::splitterMoved, this, &CSupView::KeepShares);
 }
 
 CSupView::~CSupView()
@@ -169,17 +171,42 @@ int CSupView::PreviewHeight() const
     return left_->sizes().value(0);
 }
 
+namespace {
+
+// The first pane's share of a splitter's room (the handle left out).
+double FirstShare(const QSplitter* splitter)
+{
+    const QList<int> sizes = splitter->sizes();
+    const int room = sizes.value(0) + sizes.value(1);
+    return room > 0 ? static_cast<double>(sizes.value(0)) / room : 0.0;
+}
+
+// Gives the first pane `share` of the splitter's room, and at least
+// `minimum` pixels.
+void ApplyShare(QSplitter* splitter, int length, double share, int minimum)
+{
+    const int room = std::max(0, length - splitter->handleWidth());
+    const int first = std::max(minimum, static_cast<int>(share * room + 0.5));
+    splitter->setSizes({first, std::max(0, room - first)});
+}
+
+}  // namespace
+
 void CSupView::LayoutPage()
 {
     const QSize client = size();
-    if (pageWidth <= 0)
-        pageWidth = static_cast<int>(client.width() * 0.7);
-    const int width = std::max(pageWidth, LeftColumnMinimum);
-    columns_->setSizes({width, std::max(0, client.width() - width - columns_->handleWidth())});
-    if (pageHeight <= 0)
-        pageHeight = static_cast<int>(client.height() * 0.7);
-    const int height = std::max(pageHeight, PreviewMinimum);
-    left_->setSizes({height, std::max(0, client.height() - height - left_->handleWidth())});
+    if (client.isEmpty())
+        return;
+    ApplyShare(columns_, client.width(), widthShare, LeftColumnMinimum);
+    ApplyShare(left_, client.height(), heightShare, PreviewMinimum);
+}
+
+void CSupView::KeepShares()
+{
+    if (size().isEmpty())
+        return;
+    widthShare = FirstShare(columns_);
+    heightShare = FirstShare(left_);
 }
 
 void CSupView::resizeEvent(QResizeEvent* event)

@@ -25,8 +25,8 @@ public:
     // Draws line `lineIndex` of the source (-1: none) into the frame
     // picture at its place and shows it.
     void RenderPreview(int lineIndex);
-    // Puts the two dividers where `pageWidth` and `pageHeight` say, taking
-    // 70 % of the page for either that is not known yet.
+    // Puts the two dividers at their shares of the page's size, so that a
+    // page at another size or scale keeps its proportions.
     void LayoutPage();
     // Asks for a picture and puts it in as a line before `index` (-1:
     // after the last line), then selects it.
@@ -48,8 +48,11 @@ public:
     int frameRateIndex = 0;
     const bool isTopLeft;
     bool layoutLoaded = false;
-    int pageHeight = 0;
-    int pageWidth = 0;
+    // The left column's share of the page's width and the preview's share
+    // of the column's height; the user's drags change them.
+    double widthShare = DefaultShare;
+    double heightShare = DefaultShare;
+    static constexpr double DefaultShare = 0.7;
 
     // The settings section of the page: "Top" or "Bottom".
     QString Section() const;
@@ -60,6 +63,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Takes the shares from where the user dragged the dividers.
+    void KeepShares();
+
     CTandeoApp* app_;
     QSplitter* columns_;
     QSplitter* left_;

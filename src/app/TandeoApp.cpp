@@ -40,6 +40,22 @@ const char* const ColourMatrixLabels[ColourMatrixCount] = {"Automatic", "BT.601"
 
 const QString General = QStringLiteral("General");
 
+// Divider shares are kept in ten-thousandths.
+constexpr int ShareUnit = 10000;
+
+// A divider's share from the store: "<key>Share", or from the pixels that
+// older versions kept under `key` and the room the page has now.
+double ReadShare(const QString& section, const QString& key, int room)
+{
+    const int share = ReadSettingInt(section, key + QStringLiteral("Share"), -1);
+    if (share > 0 && share < ShareUnit)
+        return static_cast<double>(share) / ShareUnit;
+    const int pixels = ReadSettingInt(section, key, 0);
+    if (pixels > 0 && room > 0 && pixels < room)
+        return static_cast<double>(pixels) / room;
+    return CSupView::DefaultShare;
+}
+
 // A wait cursor for as long as it lives.
 class CWaitCursor {
 public:
@@ -103,6 +119,8 @@ void CTandeoApp::Start()
     // Shown first, so that the pages have their sizes when their dividers
     // are placed.
     frame_->show();
+    // Now that the window manager's frame is known.
+    frame_->FitToScreen();
     LoadSettings();
     ApplyViewRatio(frame_->ViewRatioList()->currentIndex());
     ApplyVideoSize(frame_->VideoSizeList()->currentIndex());
@@ -131,8 +149,9 @@ void CTandeoApp::LoadSettings()
         return;
     for (int tab = 0; tab < 2; ++tab) {
         CSupView* page = view->Page(tab);
-        page->pageHeight = ReadSettingInt(page->Section(), QStringLiteral("PageHeight"), 0);
-        page->pageWidth = ReadSettingInt(page->Section(), QStringLiteral("PageWidth"), 0);
+        page->widthShare = ReadShare(page->Section(), QStringLiteral("PageWidth"), page->width());
+        page->heightShare =
+            ReadShare(page->Section(), QStringLiteral("PageHeight"), page->height());
         page->layoutLoaded = true;
         page->LayoutPage();
         page->grid->style.Load(page->Section());
@@ -151,10 +170,10 @@ void CTandeoApp::SaveSettings()
         return;
     for (int tab = 0; tab < 2; ++tab) {
         CSupView* page = view->Page(tab);
-        page->pageWidth = page->LeftColumnWidth();
-        page->pageHeight = page->PreviewHeight();
-        WriteSettingInt(page->Section(), QStringLiteral("PageWidth"), page->pageWidth);
-        WriteSettingInt(page->Section(), QStringLiteral("PageHeight"), page->pageHeight);
+        WriteSettingInt(page->Section(), QStringLiteral("PageWidthShare"),
+                        static_cast<int>(page->widthShare * ShareUnit + 0.5));
+        WriteSettingInt(page->Section(), QStringLiteral("PageHeightShare"),
+                        static_cast<int>(page->heightShare * ShareUnit + 0.5));
         page->grid->style.Save(page->Section());
     }
 }

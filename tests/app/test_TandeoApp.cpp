@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -103,8 +105,8 @@ private slots:
             QCOMPARE(page->framePicture->size(), QSize(1920, 1080));
             QVERIFY(!page->source);
             // Both dividers at 70 % of the page.
-            QCOMPARE(page->pageWidth, int(page->width() * 0.7));
-            QCOMPARE(page->pageHeight, int(page->height() * 0.7));
+            QCOMPARE(page->widthShare, 0.7);
+            QCOMPARE(page->heightShare, 0.7);
         }
         QVERIFY(!Frame()->Action(CmdBuild)->isEnabled());
         QVERIFY(!Frame()->Action(CmdFadeAll)->isEnabled());
@@ -374,7 +376,13 @@ private slots:
         dialogs_->ColourAnswers.push_back(qRgb(0x10, 0x20, 0x30));
         Frame()->BackgroundColourButton()->menu()->actions().back()->trigger();
         Page(0)->grid->style.Location = 140;
-        const int width = Page(0)->LeftColumnWidth();
+        auto* columns = Page(0)->findChild<QSplitter*>();
+        const int room = Page(0)->width() - columns->handleWidth();
+        // As far left as the preview lets it go.
+        columns->setSizes({10, room - 10});
+        emit columns->splitterMoved(10, 1);
+        const double share = Page(0)->widthShare;
+        QVERIFY(share < 0.66);
         Stop();
 
         Start();
@@ -388,7 +396,7 @@ private slots:
         QCOMPARE(app_->bgColor, 0x302010u);
         QCOMPARE(Frame()->ButtonColour(), 0x302010u);
         QCOMPARE(Page(0)->grid->style.Location, 140);
-        QCOMPARE(Page(0)->pageWidth, width);
+        QCOMPARE(Page(0)->widthShare, std::round(share * 10000) / 10000);
         for (int tab = 0; tab < 2; ++tab) {
             QCOMPARE(Page(tab)->framePicture->size(), QSize(720, 576));
             QCOMPARE(Page(tab)->frameRateIndex, 2);
@@ -659,19 +667,46 @@ private slots:
         QVERIFY(QFile::exists(sup));
     }
 
-    void resizingPutsADraggedDividerBack()
+    // The dividers keep their shares of the page: a dragged divider stays
+    // where the user put it when the window grows, and the page that was
+    // hidden at start opens like the one shown.
+    void dividersKeepTheirShares()
     {
         Start();
+        app_->View()->setCurrentIndex(1);
+        QCOMPARE(Page(1)->findChild<QSplitter*>()->sizes(),
+                 Page(0)->findChild<QSplitter*>()->sizes());
         CSupView* page = Page(0);
-        const int loaded = page->pageWidth;
-        QVERIFY(loaded >= 500);
         auto* columns = page->findChild<QSplitter*>();
-        QVERIFY(columns);
-        columns->setSizes({loaded + 120, page->width() - loaded - 120});
-        // The splitter takes its handle's room from the sizes it is given.
-        QVERIFY(page->LeftColumnWidth() > loaded + 100);
-        Frame()->resize(Frame()->width() + 40, Frame()->height() + 30);
-        QVERIFY(std::abs(page->LeftColumnWidth() - loaded) <= columns->handleWidth());
+        const int room = page->width() - columns->handleWidth();
+        // As far left as the preview lets it go.
+        columns->setSizes({10, room - 10});
+        emit columns->splitterMoved(10, 1);
+        const QList<int> dragged = columns->sizes();
+        const double share = double(dragged[0]) / (dragged[0] + dragged[1]);
+        QVERIFY(share < 0.66);
+        QCOMPARE(page->widthShare, share);
+        Frame()->resize(Frame()->width() + 60, Frame()->height() + 30);
+        const QList<int> sizes = columns->sizes();
+        QVERIFY(std::abs(double(sizes[0]) / (sizes[0] + sizes[1]) - share) < 0.01);
+    }
+
+    // A window kept larger than the screen (another scale, another screen)
+    // comes back inside the screen.
+    void aRestoredWindowFitsItsScreen()
+    {
+        {
+            QWidget huge;
+            huge.setGeometry(-3000, -2000, 6000, 4000);
+            WriteSettingBytes("Workspace", "Window Geometry", huge.saveGeometry());
+        }
+        Start();
+        const QRect room = Frame()->screen()->availableGeometry();
+        const auto text = [](const QRect& r) {
+            return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(room.contains(Frame()->frameGeometry()),
+                 qPrintable(text(Frame()->frameGeometry()) + " outside " + text(room)));
     }
 
     void aboutBox()
