@@ -19,6 +19,7 @@ class CQuietMessages : public CUserMessages {
 public:
     void Show(const QString&, EMessageKind) override {}
     bool AskOkCancel(const QString&, const QString&) override { return true; }
+    ESaveAnswer AskSaveDiscardCancel(const QString&) override { return ESaveAnswer::Cancel; }
 };
 
 struct SFuzzProcess {

@@ -130,6 +130,38 @@
         <source>Tandeo Help</source>
         <translation>Tandeo 帮助</translation>
     </message>
+    <message>
+        <source>&amp;Open Project...</source>
+        <translation>打开项目(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save Project</source>
+        <translation>保存项目(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save Project &amp;As...</source>
+        <translation>项目另存为(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Export Source As...</source>
+        <translation>导出字幕为(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Undo or redo the last change of the page&apos;s lines or style</source>
+        <translation>撤销或重做本页字幕行或样式的上一次修改</translation>
+    </message>
+    <message>
+        <source>Show B&amp;oth Sources</source>
+        <translation>同时显示两个字幕(&amp;O)</translation>
+    </message>
 </context>
 <context>
     <name>CProgressWnd</name>
@@ -148,6 +180,25 @@
     <message>
         <source>%1, about %2 left</source>
         <translation>%1,约剩 %2</translation>
+    </message>
+</context>
+<context>
+    <name>CProjectDocument</name>
+    <message>
+        <source>Tandeo project(*.tandeo)|*.tandeo||</source>
+        <translation>Tandeo 项目(*.tandeo)|*.tandeo||</translation>
+    </message>
+    <message>
+        <source>Tandeo project(*.tandeo)|*.tandeo|All files(*.*)|*.*||</source>
+        <translation>Tandeo 项目(*.tandeo)|*.tandeo|所有文件(*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>SubRip(*.srt)|*.srt|Advanced SubStation Alpha(*.ass)|*.ass||</source>
+        <translation>SubRip(*.srt)|*.srt|Advanced SubStation Alpha(*.ass)|*.ass||</translation>
     </message>
 </context>
 <context>
@@ -187,6 +238,41 @@
     <message>
         <source>Open Texture Image</source>
         <translation>打开纹理图片</translation>
+    </message>
+</context>
+<context>
+    <name>CSupListView</name>
+    <message>
+        <source>Fade Line</source>
+        <translation>设置淡入淡出</translation>
+    </message>
+    <message>
+        <source>Unfade Line</source>
+        <translation>取消淡入淡出</translation>
+    </message>
+    <message>
+        <source>Fade All</source>
+        <translation>全部淡入淡出</translation>
+    </message>
+    <message>
+        <source>Fade None</source>
+        <translation>全部取消淡入淡出</translation>
+    </message>
+    <message>
+        <source>Edit Start</source>
+        <translation>修改开始时间</translation>
+    </message>
+    <message>
+        <source>Edit End</source>
+        <translation>修改结束时间</translation>
+    </message>
+    <message>
+        <source>Edit X</source>
+        <translation>修改 X</translation>
+    </message>
+    <message>
+        <source>Edit Y</source>
+        <translation>修改 Y</translation>
     </message>
 </context>
 <context>
@@ -674,6 +760,18 @@
         <source>Open Picture Line (Bottom/Right)</source>
         <translation>打开图片行(下/右)</translation>
     </message>
+    <message>
+        <source>Add Picture Line</source>
+        <translation>添加图片行</translation>
+    </message>
+    <message>
+        <source>Delete Line</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Change Style</source>
+        <translation>修改样式</translation>
+    </message>
 </context>
 <context>
     <name>CTandeoApp</name>
@@ -696,6 +794,10 @@
     <message>
         <source>Stop the build and quit?</source>
         <translation>停止生成并退出吗?</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>适应窗口</translation>
     </message>
 </context>
 <context>
@@ -763,6 +865,30 @@ was built successfully.</source>
     <message>
         <source>and %1 more</source>
         <translation>另有 %1 处</translation>
+    </message>
+    <message>
+        <source>not a Tandeo project</source>
+        <translation>不是 Tandeo 项目</translation>
+    </message>
+    <message>
+        <source>made by a newer version of Tandeo</source>
+        <translation>由更新版本的 Tandeo 创建</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>cannot be written</source>
+        <translation>无法写入</translation>
+    </message>
+    <message>
+        <source>%1 line %2 names entry %3, which its script no longer has</source>
+        <translation>%1 第 %2 行引用的第 %3 条字幕已不在脚本中</translation>
+    </message>
+    <message>
+        <source>The project has changes that are not saved. Save them first?</source>
+        <translation>项目有尚未保存的修改。先保存吗?</translation>
     </message>
 </context>
 </TS>

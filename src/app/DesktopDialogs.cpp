@@ -28,6 +28,17 @@ bool CMessageBoxes::AskOkCancel(const QString& caption, const QString& text)
                                  QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+CUserMessages::ESaveAnswer CMessageBoxes::AskSaveDiscardCancel(const QString& text)
+{
+    switch (QMessageBox::question(owner_, QStringLiteral("Tandeo"), text,
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Save)) {
+    case QMessageBox::Save: return ESaveAnswer::Save;
+    case QMessageBox::Discard: return ESaveAnswer::Discard;
+    default: return ESaveAnswer::Cancel;
+    }
+}
+
 QStringList QtNameFilters(const QString& filter)
 {
     QStringList filters;

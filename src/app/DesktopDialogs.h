@@ -13,6 +13,7 @@ public:
     explicit CMessageBoxes(QWidget* owner) : owner_(owner) {}
     void Show(const QString& text, EMessageKind kind) override;
     bool AskOkCancel(const QString& caption, const QString& text) override;
+    ESaveAnswer AskSaveDiscardCancel(const QString& text) override;
 
 private:
     QPointer<QWidget> owner_;

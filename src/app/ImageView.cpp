@@ -44,13 +44,65 @@ void CImageView::SetPicture(const QImage* picture)
 
 void CImageView::SetZoom(float zoom)
 {
-    if (!std::isfinite(zoom) || zoom <= 0.0f || zoom == zoom_) {
+    if (!std::isfinite(zoom) || zoom <= 0.0f) {
+        return;
+    }
+    const bool wasFit = fit_;
+    fit_ = false;
+    if (zoom == zoom_ && !wasFit) {
         return;
     }
     zoom_ = zoom;
     UpdateScrollBars();
     updateGeometry();
     Redraw();
+}
+
+void CImageView::SetFitToWindow()
+{
+    fit_ = true;
+    Fit();
+}
+
+void CImageView::Fit()
+{
+    const QSize client = viewport()->size();
+    if (client.isEmpty() || pictureWidth_ <= 0 || pictureHeight_ <= 0) {
+        return;
+    }
+    const double zoom = std::min(static_cast<double>(client.width()) / pictureWidth_,
+                                 static_cast<double>(client.height()) / pictureHeight_);
+    if (zoom <= 0.0 || static_cast<float>(zoom) == zoom_) {
+        return;
+    }
+    zoom_ = static_cast<float>(zoom);
+    UpdateScrollBars();
+    Redraw();
+}
+
+void CImageView::ShowArea(const QRect& area)
+{
+    if (area.isEmpty()) {
+        return;
+    }
+    const QRect frame = FrameRect();
+    const QRect shown(frame.x() + static_cast<int>(std::floor(area.x() * zoom_)),
+                      frame.y() + static_cast<int>(std::floor(area.y() * zoom_)),
+                      static_cast<int>(std::ceil(area.width() * zoom_)),
+                      static_cast<int>(std::ceil(area.height() * zoom_)));
+    QScrollBar* bars[] = {horizontalScrollBar(), verticalScrollBar()};
+    const int starts[] = {shown.left(), shown.top()};
+    const int lengths[] = {shown.width(), shown.height()};
+    const int clients[] = {viewport()->width(), viewport()->height()};
+    for (int i = 0; i < 2; ++i) {
+        const int value = bars[i]->value();
+        const bool inSight = starts[i] >= value && starts[i] + lengths[i] <= value + clients[i];
+        if (!inSight) {
+            // Centred; a part larger than the view shows its start.
+            const int centred = starts[i] + lengths[i] / 2 - clients[i] / 2;
+            bars[i]->setValue(lengths[i] > clients[i] ? starts[i] : centred);
+        }
+    }
 }
 
 QSize CImageView::ScrollSize() const
@@ -83,10 +135,13 @@ void CImageView::Redraw()
 
 QImage CImageView::RenderToImage()
 {
-    QImage image(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image((QSizeF(viewport()->size()) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         return image;
     }
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     Paint(painter);
@@ -106,6 +161,9 @@ void CImageView::SetPictureSize(QSize size)
 {
     pictureWidth_ = size.width();
     pictureHeight_ = size.height();
+    if (fit_) {
+        Fit();
+    }
     UpdateScrollBars();
     updateGeometry();
 }
@@ -115,11 +173,18 @@ void CImageView::DrawStretched(QPainter& painter, const QRect& rect, const QImag
     if (image.isNull() || rect.isEmpty()) {
         return;
     }
-    if (image.size() == rect.size()) {
-        painter.drawImage(rect.topLeft(), image);
+    // On a screen of two device pixels per pixel the picture is scaled to
+    // the device pixels, not drawn at half and doubled.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(rect.size()) * ratio).toSize();
+    if (image.size() == pixels) {
+        QImage same = image;
+        same.setDevicePixelRatio(ratio);
+        painter.drawImage(rect.topLeft(), same);
     } else {
-        painter.drawImage(rect.topLeft(), image.scaled(rect.size(), Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation));
+        QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        painter.drawImage(rect.topLeft(), scaled);
     }
 }
 
@@ -134,6 +199,9 @@ void CImageView::paintEvent(QPaintEvent*)
 void CImageView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (fit_) {
+        Fit();
+    }
     UpdateScrollBars();
 }
 
@@ -179,10 +247,15 @@ void CImageView::Paint(QPainter& painter)
 const QImage& CImageView::FrameImage()
 {
     const QSize extent = ScrollSize();
-    if (frameValid_ && frameImage_.size() == extent) {
+    // Composed in device pixels, so that a screen at scale 2 shows the
+    // frame sharp.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(extent) * ratio).toSize();
+    if (frameValid_ && frameImage_.size() == pixels) {
         return frameImage_;
     }
-    frameImage_ = QImage(extent, QImage::Format_ARGB32_Premultiplied);
+    frameImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frameImage_.setDevicePixelRatio(ratio);
     frameImage_.fill(Qt::transparent);
     {
         QPainter painter(&frameImage_);

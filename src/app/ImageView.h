@@ -33,9 +33,17 @@ public:
     const QImage* Picture() const { return picture_; }
 
     // Ignores a factor that is not a positive number. A factor equal to the
-    // current one changes nothing.
+    // current one changes nothing. Leaves the fitting zoom.
     void SetZoom(float zoom);
     float Zoom() const { return zoom_; }
+    // The zoom that shows the whole picture in the viewport, taken again
+    // whenever the view or the picture changes size.
+    void SetFitToWindow();
+    bool FitsToWindow() const { return fit_; }
+
+    // Scrolls so that `area` of the picture is in sight, centred on it when
+    // it was not; a part already in sight does not move.
+    void ShowArea(const QRect& area);
 
     QSize PictureSize() const { return {pictureWidth_, pictureHeight_}; }
     // The drawing extent in screen pixels: the picture size times the zoom,
@@ -65,7 +73,8 @@ protected:
     void SetPictureSize(QSize size);
     // Draws `image` scaled to fill `rect`, smoothing with area averaging when
     // it shrinks (plain bilinear sampling would skip rows and columns at
-    // small view ratios). A null image draws nothing.
+    // small view ratios), at the resolution of the painter's device. A null
+    // image draws nothing.
     static void DrawStretched(QPainter& painter, const QRect& rect, const QImage& image);
 
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +84,8 @@ protected:
 
 private:
     void UpdateScrollBars();
+    // The fitting zoom for the viewport as it is now.
+    void Fit();
     void Paint(QPainter& painter);
     const QImage& FrameImage();
 
@@ -82,6 +93,7 @@ private:
     int pictureWidth_ = 100;
     int pictureHeight_ = 100;
     float zoom_ = 1.0f;
+    bool fit_ = false;
     // The background and the scaled picture, composed once per change
     // rather than on every scroll step.
     QImage frameImage_;

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutDlg.h"
+#include "app/ProjectDocument.h"
 #include "app/SupListView.h"
 #include "app/SupView.h"
 #include "app/TandeoApp.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +28,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -122,6 +126,13 @@ CMainFrame::CMainFrame(CTandeoApp* app) : app_(app)
     setObjectName(QStringLiteral("MainFrame"));
     view_ = new CTandeoView(app, this);
     setCentralWidget(view_);
+    history_ = new QUndoGroup(this);
+    for (int tab = 0; tab < 2; ++tab) {
+        history_->addStack(view_->Page(tab)->history);
+        connect(view_->Page(tab)->history, &QUndoStack::cleanChanged, this,
+                &CMainFrame::UpdateTitle);
+    }
+    history_->setActiveStack(view_->ActivePage()->history);
     MakeMenus();
     MakeToolBar();
 
@@ -136,6 +147,9 @@ CMainFrame::CMainFrame(CTandeoApp* app) : app_(app)
     });
 
     connect(view_, &QTabWidget::currentChanged, this, [this] {
+        history_->setActiveStack(view_->ActivePage()->history);
+        // The other page may have changed what this one shows beside its line.
+        view_->ActivePage()->RenderPreview(view_->ActivePage()->list->selectedRow);
         UpdateTitle();
         UpdateCommands();
     });
@@ -145,6 +159,15 @@ CMainFrame::CMainFrame(CTandeoApp* app) : app_(app)
     resize(1280, 860);
     UpdateTitle();
     UpdateCommands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The pages and their edit histories go after this part of the window:
+    // they must not call back into it.
+    for (int tab = 0; tab < 2; ++tab)
+        disconnect(view_->Page(tab)->history, nullptr, this, nullptr);
+    disconnect(view_, nullptr, this, nullptr);
 }
 
 QAction* CMainFrame::AddCommand(ECommand command, const QString& text, const QIcon& icon)
@@ -173,6 +196,20 @@ void CMainFrame::MakeMenus()
     QAction* build = AddCommand(CmdBuild, tr("B&uild..."),
                                 ThemeIcon("media-record", QStyle::SP_DialogSaveButton));
     QAction* exit = AddCommand(CmdExit, tr("E&xit"), QIcon());
+    QAction* openProject = AddCommand(CmdOpenProject, tr("&Open Project..."),
+                                      ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+    QAction* saveProject = AddCommand(CmdSaveProject, tr("&Save Project"),
+                                      ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+    QAction* saveProjectAs = AddCommand(CmdSaveProjectAs, tr("Save Project &As..."),
+                                        ThemeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+    QAction* exportSource = AddCommand(CmdExportSource, tr("&Export Source As..."), QIcon());
+    const auto standard = [](QKeySequence::StandardKey key, QKeySequence fallback) {
+        return QKeySequence(key).isEmpty() ? fallback : QKeySequence(key);
+    };
+    openProject->setShortcut(standard(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+    saveProject->setShortcut(standard(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+    saveProjectAs->setShortcut(
+        standard(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     QAction* append = AddCommand(CmdAppendImage, tr("&Append an Image..."),
                                  ThemeIcon("list-add", QStyle::SP_FileIcon));
     QAction* insert = AddCommand(CmdInsertImage, tr("&Insert an Image..."),
@@ -183,9 +220,20 @@ void CMainFrame::MakeMenus()
         AddCommand(CmdFadeAll, tr("&Fade All"), ThemeIcon("go-up", QStyle::SP_DialogYesButton));
     QAction* fadeNone =
         AddCommand(CmdFadeNone, tr("Fade &None"), ThemeIcon("go-down", QStyle::SP_DialogNoButton));
+    QAction* undo = history_->createUndoAction(this, tr("&Undo"));
+    QAction* redo = history_->createRedoAction(this, tr("&Redo"));
+    undo->setIcon(ThemeIcon("edit-undo", QStyle::SP_ArrowBack));
+    redo->setIcon(ThemeIcon("edit-redo", QStyle::SP_ArrowForward));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actions_[CmdUndo] = undo;
+    actions_[CmdRedo] = redo;
     QAction* statusBarItem = AddCommand(CmdStatusBar, tr("&Status Bar"), QIcon());
     QAction* showBottom = AddCommand(CmdShowBottomRight, tr("&Bottom/Right Page"), QIcon());
     QAction* showTop = AddCommand(CmdShowTopLeft, tr("&Top/Left Page"), QIcon());
+    QAction* showBoth = AddCommand(CmdShowBothSources, tr("Show B&oth Sources"), QIcon());
+    showBoth->setCheckable(true);
     QAction* contents = AddCommand(CmdHelpContents, tr("&Contents"),
                                    ThemeIcon("help-contents", QStyle::SP_DialogHelpButton));
     QAction* about = AddCommand(CmdAbout, tr("&About Tandeo..."),
@@ -197,9 +245,7 @@ void CMainFrame::MakeMenus()
 
     build->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     // Some platforms bind no key to Quit; Ctrl+Q is what users expect here.
-    exit->setShortcut(QKeySequence(QKeySequence::Quit).isEmpty()
-                          ? QKeySequence(Qt::CTRL | Qt::Key_Q)
-                          : QKeySequence(QKeySequence::Quit));
+    exit->setShortcut(standard(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
     exit->setMenuRole(QAction::QuitRole);
     contents->setShortcut(QKeySequence::HelpContents);
     showBottom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
@@ -215,10 +261,18 @@ void CMainFrame::MakeMenus()
     file->addAction(openBottom);
     file->addAction(openTop);
     file->addSeparator();
+    file->addAction(openProject);
+    file->addAction(saveProject);
+    file->addAction(saveProjectAs);
+    file->addAction(exportSource);
+    file->addSeparator();
     file->addAction(build);
     file->addSeparator();
     file->addAction(exit);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
     edit->addAction(append);
     edit->addAction(insert);
     edit->addAction(remove);
@@ -231,6 +285,7 @@ void CMainFrame::MakeMenus()
     viewMenu->addAction(showBottom);
     viewMenu->addAction(showTop);
     viewMenu->addSeparator();
+    viewMenu->addAction(showBoth);
     viewMenu->addAction(statusBarItem);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(contents);
@@ -246,6 +301,13 @@ void CMainFrame::MakeMenus()
             [this] { app_->OpenPageSource(view_->BottomRight()); });
     connect(openTop, &QAction::triggered, this, [this] { app_->OpenPageSource(view_->TopLeft()); });
     connect(build, &QAction::triggered, this, [this] { app_->OnBuild(); });
+    CProjectDocument* project = app_->Project();
+    connect(openProject, &QAction::triggered, project, &CProjectDocument::Open);
+    connect(saveProject, &QAction::triggered, project, &CProjectDocument::Save);
+    connect(saveProjectAs, &QAction::triggered, project, &CProjectDocument::SaveAs);
+    connect(exportSource, &QAction::triggered, this,
+            [this] { app_->Project()->ExportSource(view_->ActivePage()); });
+    connect(project, &CProjectDocument::StateChanged, this, &CMainFrame::UpdateTitle);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(statusBarItem, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
@@ -257,6 +319,7 @@ void CMainFrame::MakeMenus()
         view_->setCurrentWidget(view_->TopLeft());
         FocusList();
     });
+    connect(showBoth, &QAction::toggled, this, [this](bool on) { app_->SetShowBothSources(on); });
     connect(contents, &QAction::triggered, this, &CMainFrame::ShowHelp);
     connect(about, &QAction::triggered, this, &CMainFrame::ShowAbout);
     connect(website, &QAction::triggered, this, [] { UserDialogs().OpenUrl(WebSiteAddress()); });
@@ -334,6 +397,9 @@ void CMainFrame::MakeToolBar()
     connect(overlaps_, &QComboBox::activated, this,
             [](int i) { StoreOverlapMode(static_cast<EOverlapMode>(i)); });
     connect(viewRatios_, &QComboBox::activated, this, [this](int i) { app_->ApplyViewRatio(i); });
+    // What the stream is built for belongs to the project.
+    for (QComboBox* combo : {videoSizes_, frameRates_, colourMatrices_})
+        connect(combo, &QComboBox::activated, app_->Project(), &CProjectDocument::MarkChanged);
     // A list keeps the keyboard once used, and the arrow keys would go on
     // changing it: the keys go back to the page's lines instead.
     for (QComboBox* combo : {videoSizes_, frameRates_, colourMatrices_, overlaps_, viewRatios_})
@@ -407,13 +473,18 @@ void CMainFrame::UpdateCommands()
     Action(CmdFadeAll)->setEnabled(hasLines);
     Action(CmdFadeNone)->setEnabled(hasLines);
     Action(CmdAppendImage)->setEnabled(hasSource);
+    Action(CmdExportSource)->setEnabled(hasSource);
     Action(CmdInsertImage)->setEnabled(hasSource);
     Action(CmdDelete)->setEnabled(hasSelection);
 }
 
 void CMainFrame::UpdateTitle()
 {
-    setWindowTitle(view_->ActivePage()->sourcePath + " - " + ProductName);
+    const QString& project = app_->Project()->Path();
+    const QString name =
+        project.isEmpty() ? view_->ActivePage()->sourcePath : QFileInfo(project).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - ") + ProductName);
+    setWindowModified(app_->HasUnsavedChanges());
 }
 
 void CMainFrame::SaveLayout() const
@@ -440,7 +511,7 @@ void CMainFrame::RestoreLayout()
     select(videoSizes_, ReadSettingInt(Workspace, QStringLiteral("Video Size"), 0));
     select(frameRates_, ReadSettingInt(Workspace, QStringLiteral("Frame Rate"), 0));
     select(colourMatrices_, ReadSettingInt(Workspace, QStringLiteral("Colour Matrix"), 0));
-    select(viewRatios_, ReadSettingInt(Workspace, QStringLiteral("View Ratio"), 2));
+    select(viewRatios_, ReadSettingInt(Workspace, QStringLiteral("View Ratio"), ViewRatioFit));
     FitToScreen();
 }
 
@@ -491,6 +562,8 @@ QString CMainFrame::HelpText() const
     rows += row(QStringLiteral("F2, Enter"), tr("Edit the current cell of the line list"));
     rows += row(QStringLiteral("Left, Right"), tr("Move between the cells of a line"));
     rows += row(key(CmdDelete), tr("Delete the selected line"));
+    rows += row(key(CmdUndo) + QStringLiteral(", ") + key(CmdRedo),
+                tr("Undo or redo the last change of the page's lines or style"));
     rows += row(QStringLiteral("Tab"), tr("Move between the line list, the preview and the style"));
     rows += row(key(CmdExit), tr("Quit"));
     return tr("<p>Open a script into each page, pick a line to see it on the frame, change the "
@@ -515,6 +588,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     if (!closing_) {
+        if (!app_->Project()->MaybeSave()) {
+            event->ignore();
+            return;
+        }
         closing_ = true;
         app_->Shutdown();
     }

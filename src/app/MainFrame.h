@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolButton;
+class QUndoGroup;
 
 // The commands of the window, by their numbers.
 enum ECommand : int {
@@ -36,6 +37,13 @@ enum ECommand : int {
     CmdHelpContents = 32788,
     CmdShowBottomRight = 32789,
     CmdShowTopLeft = 32790,
+    CmdUndo = 32791,
+    CmdRedo = 32792,
+    CmdOpenProject = 32793,
+    CmdSaveProject = 32794,
+    CmdSaveProjectAs = 32795,
+    CmdExportSource = 32796,
+    CmdShowBothSources = 32797,
     CmdAbout = 57664,
     CmdExit = 57665,
     CmdStatusBar = 59393,
@@ -45,6 +53,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(CTandeoApp* app);
+    ~CMainFrame() override;
 
     CTandeoView* View() const { return view_; }
     QAction* Action(ECommand command) const;
@@ -58,7 +67,8 @@ public:
 
     // Enables the commands by the state of the pages.
     void UpdateCommands();
-    // "<the active page's path> - Tandeo".
+    // "<the project's name, or the active page's path>[*] - Tandeo", the
+    // mark shown while there are unsaved changes.
     void UpdateTitle();
     // The colour the background button shows and applies (0x00BBGGRR).
     void ShowBackgroundColour(std::uint32_t bgr);
@@ -89,6 +99,8 @@ private:
 
     CTandeoApp* app_;
     CTandeoView* view_;
+    // The edits of the page shown are the ones undo and redo reach.
+    QUndoGroup* history_;
     std::map<int, QAction*> actions_;
     QComboBox* videoSizes_ = nullptr;
     QComboBox* frameRates_ = nullptr;

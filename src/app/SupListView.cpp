@@ -192,8 +192,15 @@ void CSupListView::OnItemChanged(QTreeWidgetItem* item, int column)
     if (column != ColumnFade || !source_ || row < 0 ||
         row >= static_cast<int>(source_->lines.size()))
         return;
-    source_->lines[static_cast<std::size_t>(row)].fade =
-        item->checkState(ColumnFade) == Qt::Checked ? 1 : 0;
+    SSubLine& line = source_->lines[static_cast<std::size_t>(row)];
+    const std::uint8_t fade = item->checkState(ColumnFade) == Qt::Checked ? 1 : 0;
+    if (line.fade == fade)
+        return;
+    const SSubLine before = line;
+    line.fade = fade;
+    if (page_)
+        page_->RecordLineChange(fade ? tr("Fade Line") : tr("Unfade Line"), row, {before}, {line},
+                                selectedRow, selectedRow);
 }
 
 void CSupListView::SetAllFade(bool fade)
@@ -201,11 +208,16 @@ void CSupListView::SetAllFade(bool fade)
     if (!source_)
         return;
     const QSignalBlocker quiet(list_);
+    const std::vector<SSubLine> before = source_->lines;
     for (int row = 0;
          row < list_->topLevelItemCount() && row < static_cast<int>(source_->lines.size()); ++row) {
         source_->lines[static_cast<std::size_t>(row)].fade = fade ? 1 : 0;
         list_->topLevelItem(row)->setCheckState(ColumnFade, fade ? Qt::Checked : Qt::Unchecked);
     }
+    const auto same = [](const SSubLine& a, const SSubLine& b) { return a.fade == b.fade; };
+    if (page_ && !std::equal(before.begin(), before.end(), source_->lines.begin(), same))
+        page_->RecordLineChange(fade ? tr("Fade All") : tr("Fade None"), 0, before, source_->lines,
+                                selectedRow, selectedRow);
 }
 
 void CSupListView::EditCell(int row, int column)
@@ -254,9 +266,13 @@ void CSupListView::OnEndLabelEdit(int row, int column, const QString& text)
     if (text == item->text(column))
         return;
     SSubLine& line = source_->lines[static_cast<std::size_t>(row)];
+    const SSubLine before = line;
     if (column == ColumnStart || column == ColumnEnd) {
         const auto ms = static_cast<std::int32_t>(TimeFromText(text));
         (column == ColumnStart ? line.start : line.end) = ms;
+        if (page_)
+            page_->RecordLineChange(column == ColumnStart ? tr("Edit Start") : tr("Edit End"), row,
+                                    {before}, {line}, selectedRow, selectedRow);
         // The lines keep their order; the times are checked again.
         source_->CheckLineTiming(row);
         RefreshRow(row);
@@ -287,8 +303,11 @@ void CSupListView::OnEndLabelEdit(int row, int column, const QString& text)
         return;
     (column == ColumnX ? line.posX : line.posY) = wanted;
     RefreshRow(row);
-    if (page_)
+    if (page_) {
+        page_->RecordLineChange(column == ColumnX ? tr("Edit X") : tr("Edit Y"), row, {before},
+                                {line}, selectedRow, selectedRow);
         page_->RenderPreview(selectedRow);
+    }
 }
 
 void CSupListView::OnSelectionChanged()

@@ -1,9 +1,11 @@
 #include "app/SupView.h"
 
+#include "app/EditCommands.h"
 #include "app/ImageView.h"
 #include "app/SupListView.h"
 #include "app/SupPropertyView.h"
 #include "app/TandeoApp.h"
+#include "app/TandeoView.h"
 #include "pgs/VideoFormats.h"
 #include "platform/FontFamilies.h"
 #include "platform/UserDialogs.h"
@@ -16,6 +18,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSplitter>
+#include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,7 +64,8 @@ CSupView::CSupView(CTandeoApp* app, bool topLeft, QWidget* parent)
     setTabOrder(list->List(), preview);
     setTabOrder(preview, grid->Grid());
     // Every change the grid takes shows at once.
-    grid->onStyleChanged = [this] { RenderPreview(list->selectedRow); };
+    history = new QUndoStack(this);
+    grid->onStyleChanged = [this] { OnStyleEdited(); };
     connect(columns_, &QSplitter::splitterMoved, this, &CSupView::KeepShares);
     connect(left_, &QSplitter::splitterMoved, this, &CSupView::KeepShares);
 }
@@ -75,37 +81,77 @@ QString CSupView::Section() const
     return isTopLeft ? QStringLiteral("Top") : QStringLiteral("Bottom");
 }
 
+CSupView* CSupView::OtherPage() const
+{
+    CTandeoView* view = app_ ? app_->View() : nullptr;
+    if (!view)
+        return nullptr;
+    return view->TopLeft() == this ? view->BottomRight() : view->TopLeft();
+}
+
+QRect CSupView::DrawLine(QPainter& painter, int lineIndex)
+{
+    if (!source || lineIndex < 0 || lineIndex >= static_cast<int>(source->lines.size()))
+        return {};
+    SLineRequest request;
+    request.videoSizeIndex = videoSizeIndex;
+    request.frameRateIndex = frameRateIndex;
+    // As the stream will show it: the build squeezes 720-wide frames.
+    request.squeeze = true;
+    request.lineSpace = grid->style.LineSpace;
+    request.fadeEnable = 1;
+    request.pictureMode = 0;
+    request.flag2 = 1;
+    if (!source->GetLineImage(lineIndex, request) || request.image.isNull())
+        return {};
+    const SSubLine& line = source->lines[static_cast<std::size_t>(lineIndex)];
+    const SSourceStyle& style = grid->style;
+    const bool oneRow = line.imageFile.isEmpty() && source->GetRowCount(line.entryIndex) == 1;
+    const int offset = oneRow ? style.Location2 : style.Location;
+    const QPoint corner = PlaceLineImage(request.image.size(), request, offset, isTopLeft,
+                                         style.Direction, style.Alignment);
+    painter.drawImage(corner, request.image);
+    return {corner, request.image.size()};
+}
+
+std::vector<int> CSupView::LinesShownAt(std::int32_t time) const
+{
+    std::vector<int> shown;
+    if (!source)
+        return shown;
+    for (std::size_t i = 0; i < source->lines.size(); ++i) {
+        const SSubLine& line = source->lines[i];
+        if (line.start <= time && time < line.end)
+            shown.push_back(static_cast<int>(i));
+    }
+    return shown;
+}
+
 void CSupView::RenderPreview(int lineIndex)
 {
+    QRect picked;
     if (framePicture) {
         framePicture->fill(Qt::transparent);
-        if (lineIndex != -1 && source) {
-            SLineRequest request;
-            request.videoSizeIndex = videoSizeIndex;
-            request.frameRateIndex = frameRateIndex;
-            // As the stream will show it: the build squeezes 720-wide frames.
-            request.squeeze = true;
-            request.lineSpace = grid->style.LineSpace;
-            request.fadeEnable = 1;
-            request.pictureMode = 0;
-            request.flag2 = 1;
-            if (source->GetLineImage(lineIndex, request) && !request.image.isNull() &&
-                lineIndex >= 0 && lineIndex < static_cast<int>(source->lines.size())) {
+        if (lineIndex != -1 && source && lineIndex >= 0 &&
+            lineIndex < static_cast<int>(source->lines.size())) {
+            QPainter painter(framePicture.get());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            // The frame as the viewer sees it halfway through the picked
+            // line: the other script's lines on screen then are drawn too.
+            CSupView* other = app_ && app_->showBothSources ? OtherPage() : nullptr;
+            if (other && other->source) {
                 const SSubLine& line = source->lines[static_cast<std::size_t>(lineIndex)];
-                const SSourceStyle& style = grid->style;
-                const bool oneRow =
-                    line.imageFile.isEmpty() && source->GetRowCount(line.entryIndex) == 1;
-                const int offset = oneRow ? style.Location2 : style.Location;
-                const QPoint corner = PlaceLineImage(request.image.size(), request, offset,
-                                                     isTopLeft, style.Direction, style.Alignment);
-                QPainter painter(framePicture.get());
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setRenderHint(QPainter::TextAntialiasing);
-                painter.drawImage(corner, request.image);
+                const std::int32_t middle = line.start + (line.end - line.start) / 2;
+                for (const int shown : other->LinesShownAt(middle))
+                    other->DrawLine(painter, shown);
             }
+            picked = DrawLine(painter, lineIndex);
         }
     }
     preview->SetPicture(framePicture.get());
+    // The picked line in sight, whatever the zoom.
+    preview->ShowArea(picked);
     ShowFontSubstitutions(UserMessages());
 }
 
@@ -141,10 +187,13 @@ void CSupView::AddPictureLine(int index)
     }
     if (frame.Height - picture.height() > 0)
         y = static_cast<int>(0.05 * frame.Height);
+    const int selected = list->selectedRow;
     const int added = source->InsertImageLine(path, QPoint(x, y), index, isTopLeft ? 0 : 1);
     list->InsertRow(added);
     list->RenumberRows();
     list->SelectRow(added);
+    RecordLineChange(tr("Add Picture Line"), added, {},
+                     {source->lines[static_cast<std::size_t>(added)]}, selected, added);
 }
 
 void CSupView::DeleteSelectedLine()
@@ -152,6 +201,7 @@ void CSupView::DeleteSelectedLine()
     const int i = list->selectedRow;
     if (!source || i < 0 || i >= static_cast<int>(source->lines.size()))
         return;
+    const SSubLine removed = source->lines[static_cast<std::size_t>(i)];
     source->RemoveLine(i);
     {
         const QSignalBlocker quiet(list->List());
@@ -159,6 +209,64 @@ void CSupView::DeleteSelectedLine()
     }
     list->RenumberRows();
     list->SelectRow(std::min(i, static_cast<int>(source->lines.size()) - 1));
+    RecordLineChange(tr("Delete Line"), i, {removed}, {}, i, list->selectedRow);
+}
+
+void CSupView::RecordLineChange(const QString& text, int first, std::vector<SSubLine> before,
+                                std::vector<SSubLine> after, int selectedBefore, int selectedAfter)
+{
+    history->push(new CLineChange(
+        this, text, {first, std::move(before), std::move(after), selectedBefore, selectedAfter}));
+}
+
+void CSupView::ReplaceLines(int first, int count, const std::vector<SSubLine>& lines, int row)
+{
+    if (!source)
+        return;
+    std::vector<SSubLine>& all = source->lines;
+    const int size = static_cast<int>(all.size());
+    first = std::clamp(first, 0, size);
+    count = std::clamp(count, 0, size - first);
+    const auto at = all.begin() + first;
+    all.erase(at, at + count);
+    all.insert(all.begin() + first, lines.begin(), lines.end());
+    const int changed = static_cast<int>(lines.size());
+    if (changed == count) {
+        // The same rows: they and the row after them are checked and shown
+        // again, as an edit in the list does.
+        for (int i = first; i <= first + changed && i < static_cast<int>(all.size()); ++i) {
+            source->CheckLineTiming(i);
+            list->RefreshRow(i);
+        }
+    } else {
+        source->CheckTimings();
+        list->FillList(source.get());
+    }
+    list->SelectRow(std::min(row, static_cast<int>(all.size()) - 1));
+}
+
+void CSupView::OnStyleEdited()
+{
+    if (!(grid->style == keptStyle_)) {
+        history->push(new CStyleChange(this, tr("Change Style"), keptStyle_, grid->style));
+        keptStyle_ = grid->style;
+    }
+    RenderPreview(list->selectedRow);
+}
+
+void CSupView::ApplyStyle(const SSourceStyle& style)
+{
+    grid->style = style;
+    keptStyle_ = style;
+    grid->RefreshGrid();
+    grid->SetTextMode();
+    RenderPreview(list->selectedRow);
+}
+
+void CSupView::ResetHistory()
+{
+    history->clear();
+    keptStyle_ = grid->style;
 }
 
 int CSupView::LeftColumnWidth() const

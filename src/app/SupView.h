@@ -8,11 +8,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CSupListView;
+class QUndoStack;
 class CSupPropertyView;
 class CSupVideoView;
+class QPainter;
 class QSplitter;
 class CTandeoApp;
 
@@ -23,8 +27,14 @@ public:
     ~CSupView() override;
 
     // Draws line `lineIndex` of the source (-1: none) into the frame
-    // picture at its place and shows it.
+    // picture at its place, with the other page's lines on screen halfway
+    // through it when both sources are shown, and scrolls it into sight.
     void RenderPreview(int lineIndex);
+    // Draws one line of the source where the stream puts it; the rectangle
+    // it covers, empty when it draws nothing.
+    QRect DrawLine(QPainter& painter, int lineIndex);
+    // The lines on screen at `time` (ms).
+    std::vector<int> LinesShownAt(std::int32_t time) const;
     // Puts the two dividers at their shares of the page's size, so that a
     // page at another size or scale keeps its proportions.
     void LayoutPage();
@@ -34,6 +44,19 @@ public:
     // Removes the selected line and selects the one now in its place.
     void DeleteSelectedLine();
 
+    // Records a change the page has made to its lines, for undo: lines
+    // [first, first + before.size()) became `after`; the row picked went
+    // from `selectedBefore` to `selectedAfter`.
+    void RecordLineChange(const QString& text, int first, std::vector<SSubLine> before,
+                          std::vector<SSubLine> after, int selectedBefore, int selectedAfter);
+    // Puts `lines` in place of lines [first, first + count), checks the
+    // times again, shows the lines and picks row `row`.
+    void ReplaceLines(int first, int count, const std::vector<SSubLine>& lines, int row);
+    // Shows and draws with `style` (an undo or redo of a style change).
+    void ApplyStyle(const SSourceStyle& style);
+    // A new source or a style from outside: nothing to undo before it.
+    void ResetHistory();
+
     // The current sizes of the left column and of the preview row.
     int LeftColumnWidth() const;
     int PreviewHeight() const;
@@ -41,6 +64,8 @@ public:
     CSupPropertyView* grid;
     CSupListView* list;
     CSupVideoView* preview;
+    // The page's edits, for undo and redo.
+    QUndoStack* history;
     QString sourcePath;
     std::unique_ptr<CTextSub> source;
     std::unique_ptr<QImage> framePicture;
@@ -63,10 +88,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    CSupView* OtherPage() const;
     // Takes the shares from where the user dragged the dividers.
     void KeepShares();
+    // The grid changed the style: shown at once, and kept for undo.
+    void OnStyleEdited();
 
     CTandeoApp* app_;
     QSplitter* columns_;
     QSplitter* left_;
+    // The style as the last recorded change left it.
+    SSourceStyle keptStyle_;
 };

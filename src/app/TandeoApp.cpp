@@ -5,6 +5,7 @@
 #include "app/ImageView.h"
 #include "app/MainFrame.h"
 #include "app/ProgressWnd.h"
+#include "app/ProjectDocument.h"
 #include "app/SupListView.h"
 #include "app/SupPropertyView.h"
 #include "app/SupView.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -34,7 +36,8 @@ struct SViewRatio {
 };
 
 const SViewRatio ViewRatios[ViewRatioCount] = {
-    {"100%", 1.0f}, {"75%", 0.75f}, {"50%", 0.5f}, {"25%", 0.25f}, {"12.5%", 0.125f}};
+    {"100%", 1.0f}, {"75%", 0.75f},    {"50%", 0.5f},
+    {"25%", 0.25f}, {"12.5%", 0.125f}, {QT_TRANSLATE_NOOP("CTandeoApp", "Fit"), 0.0f}};
 
 const char* const ColourMatrixLabels[ColourMatrixCount] = {"Automatic", "BT.601", "BT.709"};
 
@@ -67,9 +70,12 @@ public:
 
 }  // namespace
 
-const char* ViewRatioLabel(int index)
+QString ViewRatioLabel(int index)
 {
-    return index >= 0 && index < ViewRatioCount ? ViewRatios[index].label : "";
+    if (index < 0 || index >= ViewRatioCount)
+        return {};
+    return index == ViewRatioFit ? CTandeoApp::tr(ViewRatios[index].label)
+                                 : QString::fromLatin1(ViewRatios[index].label);
 }
 
 float ViewRatioFactor(int index)
@@ -82,7 +88,7 @@ const char* ColourMatrixLabel(int index)
     return index >= 0 && index < ColourMatrixCount ? ColourMatrixLabels[index] : "";
 }
 
-CTandeoApp::CTandeoApp(bool desktopDialogs)
+CTandeoApp::CTandeoApp(bool desktopDialogs) : project_(std::make_unique<CProjectDocument>(this))
 {
     if (desktopDialogs) {
         messages_ = std::make_unique<CMessageBoxes>(nullptr);
@@ -127,6 +133,7 @@ void CTandeoApp::Start()
     ApplyFrameRate(frame_->FrameRateList()->currentIndex());
     ApplyColourMatrix(frame_->ColourMatrixList()->currentIndex());
     ApplyBackground();
+    frame_->Action(CmdShowBothSources)->setChecked(showBothSources);
     frame_->UpdateCommands();
 }
 
@@ -144,6 +151,7 @@ void CTandeoApp::LoadSettings()
     bgColor =
         static_cast<std::uint32_t>(ReadSettingInt(General, QStringLiteral("BG Color"), 0x808000));
     bgFile = ReadSettingString(General, QStringLiteral("BG File"));
+    showBothSources = ReadSettingInt(General, QStringLiteral("Show Both Sources"), 1) != 0;
     CTandeoView* view = View();
     if (!view)
         return;
@@ -157,7 +165,13 @@ void CTandeoApp::LoadSettings()
         page->grid->style.Load(page->Section());
         page->grid->RefreshGrid();
         page->grid->SetTextMode();
+        page->ResetHistory();
     }
+}
+
+bool CTandeoApp::HasUnsavedChanges() const
+{
+    return project_->HasUnsavedChanges();
 }
 
 void CTandeoApp::SaveSettings()
@@ -165,6 +179,7 @@ void CTandeoApp::SaveSettings()
     WriteSettingInt(General, QStringLiteral("BG mode"), bgMode ? 1 : 0);
     WriteSettingInt(General, QStringLiteral("BG Color"), static_cast<int>(bgColor));
     WriteSettingString(General, QStringLiteral("BG File"), bgFile);
+    WriteSettingInt(General, QStringLiteral("Show Both Sources"), showBothSources ? 1 : 0);
     CTandeoView* view = View();
     if (!view)
         return;
@@ -214,6 +229,9 @@ void CTandeoApp::OpenPageSourceFile(CSupView* page, const QString& path)
 {
     if (!page || path.isEmpty())
         return;
+    // The page's edits go with its old source.
+    if (!page->history->isClean() && !project_->MaybeSave())
+        return;
     {
         CWaitCursor wait;
         std::unique_ptr<CTextSub> source =
@@ -227,7 +245,9 @@ void CTandeoApp::OpenPageSourceFile(CSupView* page, const QString& path)
         page->RenderPreview(-1);
         page->sourcePath = path;
         page->grid->SetTextMode();
+        page->ResetHistory();
     }
+    project_->MarkChanged();
     if (CTandeoView* view = View())
         view->setCurrentWidget(page);
     frame_->UpdateTitle();
@@ -247,7 +267,7 @@ void CTandeoApp::ApplyVideoSize(int index)
     for (int tab = 0; tab < 2; ++tab) {
         CSupView* page = view->Page(tab);
         page->videoSizeIndex = index;
-        if (wanted != page->preview->ShownSize()) {
+        if (wanted != page->preview->PictureSize()) {
             page->preview->SetPicture(nullptr);
             page->framePicture = std::make_unique<QImage>(wanted, QImage::Format_ARGB32);
             page->framePicture->fill(Qt::transparent);
@@ -309,14 +329,29 @@ void CTandeoApp::RepairPageTimes(CSupView* page)
         found == source.lines.end() ? -1 : static_cast<int>(found - source.lines.begin()));
 }
 
+void CTandeoApp::SetShowBothSources(bool on)
+{
+    showBothSources = on;
+    if (CTandeoView* view = View())
+        for (int tab = 0; tab < 2; ++tab)
+            view->Page(tab)->RenderPreview(view->Page(tab)->list->selectedRow);
+}
+
 void CTandeoApp::ApplyViewRatio(int index)
 {
     if (index < 0 || index >= ViewRatioCount)
         return;
     viewRatioIndex = index;
     if (CTandeoView* view = View())
-        for (int tab = 0; tab < 2; ++tab)
-            view->Page(tab)->preview->SetZoom(ViewRatioFactor(index));
+        for (int tab = 0; tab < 2; ++tab) {
+            CSupVideoView* preview = view->Page(tab)->preview;
+            if (index == ViewRatioFit)
+                preview->SetFitToWindow();
+            else
+                preview->SetZoom(ViewRatioFactor(index));
+            // The picked line stays in sight at the new zoom.
+            view->Page(tab)->RenderPreview(view->Page(tab)->list->selectedRow);
+        }
 }
 
 void CTandeoApp::SetBackgroundColor(std::uint32_t bgr)

@@ -17,15 +17,18 @@ class CTandeoView;
 class CMessageBoxes;
 class CProgressWnd;
 class CDesktopDialogs;
+class CProjectDocument;
 
 // The maker, product and version the window shows.
 inline constexpr const char* MakerName = "Korvane";
 inline constexpr const char* ProductName = "Tandeo";
 inline constexpr const char* FileVersion = "1.4.4.0";
 
-// The view ratio list: labels and zoom factors.
-inline constexpr int ViewRatioCount = 5;
-const char* ViewRatioLabel(int index);
+// The view ratio list: labels and zoom factors. The last entry, "Fit",
+// shows the whole frame whatever the size of the preview; its factor is 0.
+inline constexpr int ViewRatioCount = 6;
+inline constexpr int ViewRatioFit = 5;
+QString ViewRatioLabel(int index);
 float ViewRatioFactor(int index);
 
 // The colour matrix list: "Automatic", "BT.601", "BT.709", at the positions
@@ -48,6 +51,7 @@ public:
     void Shutdown();
 
     CMainFrame* MainFrame() const { return frame_.get(); }
+    CProjectDocument* Project() const { return project_.get(); }
     CTandeoView* View() const;
 
     // The page commands.
@@ -70,13 +74,19 @@ public:
     // closes the window once the build has stopped.
     bool AskStopBuildAndQuit();
 
+    // Edits not yet saved in a project: the window asks before they go.
+    bool HasUnsavedChanges() const;
+
     void LoadSettings();
     void SaveSettings();
 
     int videoSizeIndex = 0;
     int frameRateIndex = 0;
-    int viewRatioIndex = 2;
+    int viewRatioIndex = ViewRatioFit;
     EMatrixChoice colourMatrix = EMatrixChoice::Automatic;
+    // Each preview draws the other script's lines of the same moment.
+    bool showBothSources = true;
+    void SetShowBothSources(bool on);
     bool bgMode = false;
     std::uint32_t bgColor = 0x808000;  // 0x00BBGGRR
     QString bgFile;
@@ -89,6 +99,7 @@ private:
 
     std::unique_ptr<CMessageBoxes> messages_;
     std::unique_ptr<CDesktopDialogs> dialogs_;
+    std::unique_ptr<CProjectDocument> project_;
     std::unique_ptr<CMainFrame> frame_;
     CProgressWnd* building_ = nullptr;
     bool quitAfterBuild_ = false;

@@ -4,6 +4,7 @@
 
 #include "builder/BuildChecks.h"
 #include "builder/Overlaps.h"
+#include "builder/ProjectFile.h"
 #include "builder/SubBuilder.h"
 #include "platform/FontFamilies.h"
 #include "platform/MessageTexts.h"
@@ -23,12 +24,17 @@ namespace {
 
 const char* const BuildUsage =
     "usage: tandeo build [--top FILE] [--bottom FILE] -o OUT [--video-size WxH] [--fps RATE]\n"
+    "       tandeo build --project FILE.tandeo -o OUT [options]\n"
     "                    [--settings FILE] [--set Section/Key=Value ...] [--matrix auto|601|709]\n"
     "                    [--code-page N] [--overlaps refuse|trim|join] [--force] [--strict]\n"
     "                    [--quiet]\n"
     "  OUT ending in .sup writes a SUP stream, .pes a PES stream with OUT.mui.\n"
     "  FILE is a script of any format Tandeo reads, or a video file: its first text\n"
     "  subtitle track, or FILE#N for stream N.\n"
+    "  --project     build a project saved by the window: both scripts with their\n"
+    "                edited lines, both styles, the video size, rate and matrix\n"
+    "                (--video-size, --fps, --matrix and --set still override them;\n"
+    "                --settings then gives only what is not a page style)\n"
     "  --video-size  1920x1080 (default), 1440x1080, 1280x720, 720x480 or 720x576\n"
     "  --fps         23.976 (default), 24, 25, 29.97, 50 or 59.94\n"
     "  --settings    take the styles (sections Top and Bottom) from this INI file\n"
@@ -47,13 +53,14 @@ const char* const BuildUsage =
 struct SBuildOptions {
     QString top;
     QString bottom;
+    QString project;
     QString output;
-    int videoSize = 0;
-    int frameRate = 0;
+    std::optional<int> videoSize;  // none: the project's, or the first
+    std::optional<int> frameRate;
     int codePage = 0;
     QString settings;
     QStringList sets;
-    EMatrixChoice matrix = EMatrixChoice::Automatic;
+    std::optional<EMatrixChoice> matrix;
     std::optional<EOverlapMode> overlaps;  // none: as the settings say
     bool force = false;
     bool strict = false;
@@ -84,15 +91,17 @@ std::string ParseOptions(const QStringList& args, SBuildOptions& options)
             options.top = value;
         } else if (arg == "--bottom") {
             options.bottom = value;
+        } else if (arg == "--project") {
+            options.project = value;
         } else if (arg == "-o" || arg == "--output") {
             options.output = value;
         } else if (arg == "--video-size") {
             options.videoSize = VideoSizeIndexOf(value);
-            if (options.videoSize < 0)
+            if (*options.videoSize < 0)
                 return "tandeo build: unknown video size " + value.toStdString() + "\n";
         } else if (arg == "--fps") {
             options.frameRate = FrameRateIndexOf(value);
-            if (options.frameRate < 0)
+            if (*options.frameRate < 0)
                 return "tandeo build: unknown frame rate " + value.toStdString() + "\n";
         } else if (arg == "--code-page") {
             options.codePage = CodePageOf(value);
@@ -105,10 +114,9 @@ std::string ParseOptions(const QStringList& args, SBuildOptions& options)
                 return "tandeo build: --set takes Section/Key=Value\n";
             options.sets << value;
         } else if (arg == "--matrix") {
-            const std::optional<EMatrixChoice> matrix = MatrixChoiceOf(value);
-            if (!matrix)
+            options.matrix = MatrixChoiceOf(value);
+            if (!options.matrix)
                 return "tandeo build: the matrix is auto, 601 or 709\n";
-            options.matrix = *matrix;
         } else if (arg == "--overlaps") {
             options.overlaps = OverlapModeOf(value);
             if (!options.overlaps)
@@ -117,7 +125,8 @@ std::string ParseOptions(const QStringList& args, SBuildOptions& options)
             return BuildUsage;
         }
     }
-    if (options.output.isEmpty() || (options.top.isEmpty() && options.bottom.isEmpty()))
+    const bool scripts = !options.top.isEmpty() || !options.bottom.isEmpty();
+    if (options.output.isEmpty() || scripts == !options.project.isEmpty())
         return BuildUsage;
     return {};
 }
@@ -179,19 +188,47 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     // Index 0 is the top/left page, 1 the bottom/right page.
     std::array<SSourceStyle, 2> styles;
     std::array<std::unique_ptr<CTextSub>, 2> sources;
-    const QString paths[2] = {options.top, options.bottom};
+    SProject project;
+    if (!options.project.isEmpty()) {
+        QString reason;
+        if (!ReadProject(options.project, project, reason)) {
+            UserMessages().Show(ReadFailureMessage(options.project, reason), EMessageKind::Error);
+            return 2;
+        }
+        // The project's styles stand where the user's would; --set still
+        // has the last word.
+        for (int i = 0; i < 2; ++i)
+            project.pages[static_cast<std::size_t>(i)].style.Save(PageSection(i));
+        settings.Apply(options.sets);
+    }
+    const int videoSize = options.videoSize.value_or(project.videoSizeIndex);
+    const int frameRate = options.frameRate.value_or(project.frameRateIndex);
+    const EMatrixChoice matrix = options.matrix.value_or(project.matrix);
+    project.frameRateIndex = frameRate;
+    QString paths[2] = {options.top, options.bottom};
     SBuildPages pages;
     for (int i = 0; i < 2; ++i) {
-        styles[static_cast<std::size_t>(i)].Load(PageSection(i));
-        if (paths[i].isEmpty())
-            continue;
-        sources[static_cast<std::size_t>(i)] = OpenSubtitleSource(
-            paths[i], &styles[static_cast<std::size_t>(i)], nullptr, options.frameRate);
-        if (!sources[static_cast<std::size_t>(i)])
+        const auto n = static_cast<std::size_t>(i);
+        styles[n].Load(PageSection(i));
+        if (!options.project.isEmpty()) {
+            paths[i] = project.pages[n].sourcePath;
+            if (paths[i].isEmpty())
+                continue;
+            QString reason;
+            sources[n] = OpenProjectSource(project, i, &styles[n], nullptr, reason);
+            if (!sources[n] && !reason.isEmpty())
+                UserMessages().Show(ReadFailureMessage(options.project, reason),
+                                    EMessageKind::Error);
+        } else {
+            if (paths[i].isEmpty())
+                continue;
+            sources[n] = OpenSubtitleSource(paths[i], &styles[n], nullptr, frameRate);
+            if (sources[n])
+                sources[n]->CheckTimings();
+        }
+        if (!sources[n])
             return 2;
-        sources[static_cast<std::size_t>(i)]->CheckTimings();
-        pages[static_cast<std::size_t>(i)] = {sources[static_cast<std::size_t>(i)].get(), paths[i],
-                                              styles[static_cast<std::size_t>(i)].Direction};
+        pages[n] = {sources[n].get(), paths[i], styles[n].Direction};
     }
     const EOverlapMode overlaps = options.overlaps.value_or(StoredOverlapMode());
     std::array<std::unique_ptr<COverlapRepair>, 2> repairs;
@@ -211,7 +248,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
         return refuse(checked);
     // A stream for a frame no disc has is still a stream; scripts that must
     // not make one ask for --strict.
-    const QString notOnDisc = CheckVideoFormat(options.videoSize, options.frameRate);
+    const QString notOnDisc = CheckVideoFormat(videoSize, frameRate);
     if (!notOnDisc.isEmpty()) {
         if (options.strict)
             return refuse(notOnDisc);
@@ -221,7 +258,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     const QString unsupported = OutputFormatOf(options.output, format);
     if (!unsupported.isEmpty())
         return refuse(unsupported);
-    const QString tooLate = CheckLineTimes(pages, options.frameRate, format);
+    const QString tooLate = CheckLineTimes(pages, frameRate, format);
     if (!tooLate.isEmpty())
         return refuse(tooLate);
     if (QFileInfo::exists(options.output) && !options.force) {
@@ -237,15 +274,15 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     SProgressView view{&err, isatty(STDERR_FILENO) == 1, options.quiet, -1};
     SBuildJob job;
     job.outputPath = options.output;
-    job.videoSizeIndex = options.videoSize;
-    job.frameRateIndex = options.frameRate;
+    job.videoSizeIndex = videoSize;
+    job.frameRateIndex = frameRate;
     job.squeeze = true;
     job.outputFormat = format;
     job.direction = BuildDirection(layouts);
     job.fadeSettings = &fades;
     job.progressContext = &view;
     job.progressCallback = ShowProgress;
-    job.colourMatrix = options.matrix;
+    job.colourMatrix = matrix;
 
     Interrupted = false;
     const auto previous = std::signal(SIGINT, OnInterrupt);

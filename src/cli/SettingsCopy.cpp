@@ -40,11 +40,16 @@ bool CSettingsCopy::Prepare(const QString& settingsFile, const QStringList& sets
         return false;
     }
     SetSettingsFilePath(copy);
+    Apply(sets);
+    return true;
+}
+
+void CSettingsCopy::Apply(const QStringList& sets)
+{
     for (const QString& set : sets) {
         const qsizetype slash = set.indexOf('/');
         const qsizetype equals = set.indexOf('=', slash);
         WriteSettingString(set.left(slash), set.mid(slash + 1, equals - slash - 1),
                            set.mid(equals + 1));
     }
-    return true;
 }

@@ -22,6 +22,9 @@ public:
     bool Prepare(const QString& settingsFile, const QStringList& sets, std::ostream& err,
                  const char* command);
 
+    // Writes the overrides into the copy (again, after the copy was written).
+    static void Apply(const QStringList& sets);
+
 private:
     QTemporaryDir Dir;
 };

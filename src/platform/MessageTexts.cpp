@@ -80,3 +80,38 @@ QString TimingRefusalMessage(const QString& path, int count, const std::vector<S
         text += QLatin1Char('\n') + Text(QT_TRANSLATE_NOOP("Messages", "and %1 more")).arg(more);
     return text;
 }
+
+QString NotAProjectReason()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "not a Tandeo project"));
+}
+
+QString NewerProjectReason()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "made by a newer version of Tandeo"));
+}
+
+QString ProjectUnreadableReason()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "cannot be read"));
+}
+
+QString ProjectUnwritableReason()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "cannot be written"));
+}
+
+QString MissingEntryReason(const QString& page, int line, int entry)
+{
+    return Text(QT_TRANSLATE_NOOP("Messages",
+                                  "%1 line %2 names entry %3, which its script no longer has"))
+        .arg(page)
+        .arg(line)
+        .arg(entry);
+}
+
+QString UnsavedChangesQuestion()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "The project has changes that are not saved. "
+                                              "Save them first?"));
+}

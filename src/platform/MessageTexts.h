@@ -42,3 +42,13 @@ QString TimingRefusalMessage(const QString& path, int count,
 // The names of the two pages.
 QString TopLeftPageName();
 QString BottomRightPageName();
+
+// Projects: why one cannot be read or written (each goes with the path
+// through ReadFailureMessage), and the question before unsaved work goes.
+QString NotAProjectReason();        // "not a Tandeo project"
+QString NewerProjectReason();       // "made by a newer version of Tandeo"
+QString ProjectUnreadableReason();  // "cannot be read"
+QString ProjectUnwritableReason();  // "cannot be written"
+// A project line naming an entry its script no longer has.
+QString MissingEntryReason(const QString& page, int line, int entry);
+QString UnsavedChangesQuestion();  // "Save the changes to the project?"

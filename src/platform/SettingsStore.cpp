@@ -13,8 +13,10 @@ std::mutex PathLock;
 QString CustomPath;  // guarded by PathLock
 std::atomic<std::uint64_t> Generation{1};
 
-std::unique_ptr<QSettings> OpenStore()
+std::unique_ptr<QSettings> OpenStore(const QString& file)
 {
+    if (!file.isEmpty())
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
     std::lock_guard lock(PathLock);
     if (!CustomPath.isEmpty())
         return std::make_unique<QSettings>(CustomPath, QSettings::IniFormat);
@@ -36,9 +38,9 @@ QVariant Unlisted(const QVariant& value)
     return value;
 }
 
-QVariant ReadValue(const QString& section, const QString& key)
+QVariant ReadValue(const QString& section, const QString& key, const QString& file)
 {
-    const auto store = OpenStore();
+    const auto store = OpenStore(file);
     if (IsGeneral(section)) {
         // "[General]" in the file is Qt's root group.
         if (store->contains(key))
@@ -47,9 +49,10 @@ QVariant ReadValue(const QString& section, const QString& key)
     return Unlisted(store->value(section + u'/' + key));
 }
 
-bool WriteValue(const QString& section, const QString& key, const QVariant& value)
+bool WriteValue(const QString& section, const QString& key, const QVariant& value,
+                const QString& file)
 {
-    const auto store = OpenStore();
+    const auto store = OpenStore(file);
     if (IsGeneral(section)) {
         store->setValue(key, value);
         // A stale copy under "[%General]" must not come back later.
@@ -58,7 +61,8 @@ bool WriteValue(const QString& section, const QString& key, const QVariant& valu
         store->setValue(section + u'/' + key, value);
     }
     store->sync();
-    ++Generation;
+    if (file.isEmpty())
+        ++Generation;
     return store->status() == QSettings::NoError;
 }
 
@@ -73,40 +77,45 @@ void SetSettingsFilePath(const QString& iniPath)
     ++Generation;
 }
 
-int ReadSettingInt(const QString& section, const QString& key, int defaultValue)
+int ReadSettingInt(const QString& section, const QString& key, int defaultValue,
+                   const QString& file)
 {
-    const QVariant value = ReadValue(section, key);
+    const QVariant value = ReadValue(section, key, file);
     bool ok = false;
     const int number = value.isValid() ? value.toString().trimmed().toInt(&ok) : 0;
     return ok ? number : defaultValue;
 }
 
-bool WriteSettingInt(const QString& section, const QString& key, int value)
+bool WriteSettingInt(const QString& section, const QString& key, int value, const QString& file)
 {
-    return WriteValue(section, key, value);
+    return WriteValue(section, key, value, file);
 }
 
-QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue)
+QString ReadSettingString(const QString& section, const QString& key, const QString& defaultValue,
+                          const QString& file)
 {
-    const QVariant value = ReadValue(section, key);
+    const QVariant value = ReadValue(section, key, file);
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-bool WriteSettingString(const QString& section, const QString& key, const QString& value)
+bool WriteSettingString(const QString& section, const QString& key, const QString& value,
+                        const QString& file)
 {
-    return WriteValue(section, key, value);
+    return WriteValue(section, key, value, file);
 }
 
-bool ReadSettingBytes(const QString& section, const QString& key, QByteArray& bytes)
+bool ReadSettingBytes(const QString& section, const QString& key, QByteArray& bytes,
+                      const QString& file)
 {
-    const QVariant value = ReadValue(section, key);
+    const QVariant value = ReadValue(section, key, file);
     bytes = value.isValid() ? value.toByteArray() : QByteArray();
     return value.isValid();
 }
 
-bool WriteSettingBytes(const QString& section, const QString& key, const QByteArray& bytes)
+bool WriteSettingBytes(const QString& section, const QString& key, const QByteArray& bytes,
+                       const QString& file)
 {
-    return WriteValue(section, key, bytes);
+    return WriteValue(section, key, bytes, file);
 }
 
 std::uint64_t SettingsGeneration()

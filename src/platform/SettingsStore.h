@@ -17,18 +17,27 @@
 // an empty path goes back to the user's file.
 void SetSettingsFilePath(const QString& iniPath);
 
+// Each reads or writes the user's store, or the INI file `file` when one
+// is named (a project keeps its page styles in the store's form).
+
 // `defaultValue` when the key is absent or not a number.
-int ReadSettingInt(const QString& section, const QString& key, int defaultValue);
-bool WriteSettingInt(const QString& section, const QString& key, int value);
+int ReadSettingInt(const QString& section, const QString& key, int defaultValue,
+                   const QString& file = QString());
+bool WriteSettingInt(const QString& section, const QString& key, int value,
+                     const QString& file = QString());
 
 QString ReadSettingString(const QString& section, const QString& key,
-                          const QString& defaultValue = QString());
-bool WriteSettingString(const QString& section, const QString& key, const QString& value);
+                          const QString& defaultValue = QString(), const QString& file = QString());
+bool WriteSettingString(const QString& section, const QString& key, const QString& value,
+                        const QString& file = QString());
 
 // False (and `bytes` emptied) when the key is absent.
-bool ReadSettingBytes(const QString& section, const QString& key, QByteArray& bytes);
-bool WriteSettingBytes(const QString& section, const QString& key, const QByteArray& bytes);
+bool ReadSettingBytes(const QString& section, const QString& key, QByteArray& bytes,
+                      const QString& file = QString());
+bool WriteSettingBytes(const QString& section, const QString& key, const QByteArray& bytes,
+                       const QString& file = QString());
 
-// Changes each time the store is pointed elsewhere or written through these
-// functions: a value derived from the settings may be kept until then.
+// Changes each time the store is pointed elsewhere or the user's store is
+// written through these functions: a value derived from the settings may be
+// kept until then.
 std::uint64_t SettingsGeneration();

@@ -16,6 +16,12 @@ public:
                      text.toLocal8Bit().constData());
         return true;
     }
+    // Nothing is thrown away unasked.
+    ESaveAnswer AskSaveDiscardCancel(const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return ESaveAnswer::Cancel;
+    }
 };
 
 CStandardErrorMessages StandardError;

@@ -154,10 +154,10 @@ bool CTextTmp::SetTextureImage(const QString& path)
     return true;
 }
 
-void SSourceStyle::Load(const QString& section)
+void SSourceStyle::Load(const QString& section, const QString& file)
 {
-    auto number = [&section](const char* key, int absent) {
-        return ReadSettingInt(section, QLatin1String(key), absent);
+    auto number = [&section, &file](const char* key, int absent) {
+        return ReadSettingInt(section, QLatin1String(key), absent, file);
     };
     auto colour = [&number](const char* key, int absent) {
         return ColourFromStored(static_cast<std::uint32_t>(number(key, absent)));
@@ -174,7 +174,8 @@ void SSourceStyle::Load(const QString& section)
     LineSpace = number("LineSpace", 0);
     Language = number("Language", 125);
 
-    text.FontName = ReadSettingString(section, QStringLiteral("FontName"), QStringLiteral("Arial"));
+    text.FontName =
+        ReadSettingString(section, QStringLiteral("FontName"), QStringLiteral("Arial"), file);
     text.FontSize = static_cast<float>(number("FontSize", 42));
     text.FontStyle = LowByte(number("FontStyle", 0));
     text.LeftToRight = number("LeftToRight", 1) != 0;
@@ -186,12 +187,14 @@ void SSourceStyle::Load(const QString& section)
 
     QByteArray bytes;
     std::int32_t rect[4];
-    if (ReadSettingBytes(section, QStringLiteral("LgRect"), bytes) && BytesToInt32s(bytes, rect, 4))
+    if (ReadSettingBytes(section, QStringLiteral("LgRect"), bytes, file) &&
+        BytesToInt32s(bytes, rect, 4))
         text.LgRect = {rect[0], rect[1], rect[2], rect[3]};
 
     // Absent means no texture; a picture that no longer opens is reported
     // and not taken.
-    text.SetTextureImage(ReadSettingString(section, QStringLiteral("TextureImage")));
+    text.SetTextureImage(
+        ReadSettingString(section, QStringLiteral("TextureImage"), QString(), file));
 
     text.OutlineThickness = LowByte(number("OutlineThickness", 4));
     text.OutlineColor = colour("OutlineColor", 0);
@@ -200,7 +203,7 @@ void SSourceStyle::Load(const QString& section)
     text.ShadowColor = colour("ShadowColor", 0);
 
     std::int32_t offset[2];
-    if (ReadSettingBytes(section, QStringLiteral("ShadowOffset"), bytes) &&
+    if (ReadSettingBytes(section, QStringLiteral("ShadowOffset"), bytes, file) &&
         BytesToInt32s(bytes, offset, 2))
         text.ShadowOffset = {offset[0], offset[1]};
 
@@ -208,11 +211,11 @@ void SSourceStyle::Load(const QString& section)
     FoDuration = number("FoDuration", 25);
 }
 
-bool SSourceStyle::Save(const QString& section) const
+bool SSourceStyle::Save(const QString& section, const QString& file) const
 {
     bool ok = true;
     auto number = [&](const char* key, int value) {
-        ok = WriteSettingInt(section, QLatin1String(key), value) && ok;
+        ok = WriteSettingInt(section, QLatin1String(key), value, file) && ok;
     };
     auto colour = [&number](const char* key, std::uint32_t argb) {
         number(key, static_cast<int>(ColourToStored(argb)));
@@ -225,7 +228,7 @@ bool SSourceStyle::Save(const QString& section) const
     number("LineAlignment", text.LineAlignment);
     number("LineSpace", LineSpace);
     number("Language", Language);
-    ok = WriteSettingString(section, QStringLiteral("FontName"), text.FontName) && ok;
+    ok = WriteSettingString(section, QStringLiteral("FontName"), text.FontName, file) && ok;
     number("FontSize", IntegerPart(text.FontSize));
     number("FontStyle", text.FontStyle);
     number("LeftToRight", text.LeftToRight ? 1 : 0);
@@ -236,16 +239,16 @@ bool SSourceStyle::Save(const QString& section) const
     number("LgMode", text.LgMode);
     const SLgRect& rect = text.LgRect;
     ok = WriteSettingBytes(section, QStringLiteral("LgRect"),
-                           Int32sToBytes({rect.left, rect.top, rect.right, rect.bottom})) &&
+                           Int32sToBytes({rect.left, rect.top, rect.right, rect.bottom}), file) &&
          ok;
-    ok = WriteSettingString(section, QStringLiteral("TextureImage"), text.TextureImage) && ok;
+    ok = WriteSettingString(section, QStringLiteral("TextureImage"), text.TextureImage, file) && ok;
     number("OutlineThickness", text.OutlineThickness);
     colour("OutlineColor", text.OutlineColor);
     number("EnableShadow", text.EnableShadow ? 1 : 0);
     number("ShadowThickness", text.ShadowThickness);
     colour("ShadowColor", text.ShadowColor);
     ok = WriteSettingBytes(section, QStringLiteral("ShadowOffset"),
-                           Int32sToBytes({text.ShadowOffset.x, text.ShadowOffset.y})) &&
+                           Int32sToBytes({text.ShadowOffset.x, text.ShadowOffset.y}), file) &&
          ok;
     number("FiDuration", FiDuration);
     number("FoDuration", FoDuration);

@@ -117,9 +117,11 @@ struct SSourceStyle {
     // keys take their stored defaults (a 42-pixel regular white font, for
     // one); an absent or malformed "LgRect" or "ShadowOffset" keeps the
     // current value, and a "LineAlignment" above 2 is ignored.
-    void Load(const QString& section);
+    // `file` names another INI file of the same form (a project) instead of
+    // the user's store.
+    void Load(const QString& section, const QString& file = QString());
     // False when the store could not be written.
-    bool Save(const QString& section) const;
+    bool Save(const QString& section, const QString& file = QString()) const;
 };
 
 // The settings section of page 0 (top/left) or 1 (bottom/right).

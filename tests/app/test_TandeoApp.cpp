@@ -88,18 +88,18 @@ private slots:
         Start();
         QCOMPARE(Frame()->VideoSizeList()->currentText(), QString("1920 x 1080"));
         QCOMPARE(Frame()->FrameRateList()->currentText(), QString("23.976"));
-        QCOMPARE(Frame()->ViewRatioList()->currentText(), QString("50%"));
+        QCOMPARE(Frame()->ViewRatioList()->currentText(), QString("Fit"));
         QCOMPARE(Frame()->ColourMatrixList()->currentText(), QString("Automatic"));
         QCOMPARE(app_->colourMatrix, EMatrixChoice::Automatic);
         QCOMPARE(app_->bgColor, 0x808000u);
         QCOMPARE(app_->bgMode, false);
         QCOMPARE(Frame()->VersionPane()->text(), QString("Korvane, V 1.4.4.0"));
-        QCOMPARE(Frame()->windowTitle(), QString(" - Tandeo"));
+        QCOMPARE(Frame()->windowTitle(), QString("[*] - Tandeo"));
         QCOMPARE(app_->View()->tabText(0), QString("Bottom/Right"));
         QCOMPARE(app_->View()->tabText(1), QString("Top/Left"));
         for (int tab = 0; tab < 2; ++tab) {
             CSupView* page = Page(tab);
-            QCOMPARE(page->preview->Zoom(), 0.5f);
+            QVERIFY(page->preview->FitsToWindow());
             QCOMPARE(page->preview->BackgroundColor(), 0x808000u);
             QVERIFY(page->framePicture);
             QCOMPARE(page->framePicture->size(), QSize(1920, 1080));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(5),
                  QString("The tide comes in at six."));
         QCOMPARE(Page(0)->list->selectedRow, -1);
-        QCOMPARE(Frame()->windowTitle(), Bottom + " - Tandeo");
+        QCOMPARE(Frame()->windowTitle(), Bottom + "[*] - Tandeo");
         QVERIFY(Frame()->Action(CmdBuild)->isEnabled());
         QVERIFY(Frame()->Action(CmdFadeAll)->isEnabled());
         QVERIFY(!Frame()->Action(CmdDelete)->isEnabled());
@@ -144,10 +144,10 @@ private slots:
         Open(CmdOpenTopLeft, Top);
         QVERIFY(Page(1)->source);
         QCOMPARE(app_->View()->currentIndex(), 1);
-        QCOMPARE(Frame()->windowTitle(), Top + " - Tandeo");
+        QCOMPARE(Frame()->windowTitle(), Top + "[*] - Tandeo");
         // Switching tabs switches the title.
         app_->View()->setCurrentIndex(0);
-        QCOMPARE(Frame()->windowTitle(), Bottom + " - Tandeo");
+        QCOMPARE(Frame()->windowTitle(), Bottom + "[*] - Tandeo");
 
         // A file that does not open leaves the page as it was.
         const QString bad = Out("notes.txt");
@@ -180,6 +180,8 @@ private slots:
         Start();
         Open(CmdOpenBottomRight, Bottom);
         Open(CmdOpenTopLeft, Top);
+        // The line alone: the other script's lines are tried elsewhere.
+        Frame()->Action(CmdShowBothSources)->trigger();
         for (int tab = 0; tab < 2; ++tab) {
             CSupView* page = Page(tab);
             QTreeWidget* list = page->list->List();
@@ -420,7 +422,7 @@ private slots:
         QCOMPARE(page->sourcePath, Top);
         QCOMPARE(page->list->List()->topLevelItemCount(), 20);
         QVERIFY(!Page(1)->source);
-        QCOMPARE(Frame()->windowTitle(), Top + " - Tandeo");
+        QCOMPARE(Frame()->windowTitle(), Top + "[*] - Tandeo");
         QVERIFY(dialogs_->OpenAsked.empty());
         // Two files at once, or none, are not taken.
         data.setUrls({QUrl::fromLocalFile(Top), QUrl::fromLocalFile(Bottom)});

@@ -49,6 +49,10 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QKeySequence>("keys");
         QTest::newRow("Build") << int(CmdBuild) << QKeySequence(Qt::CTRL | Qt::Key_B);
+        QTest::newRow("Open project") << int(CmdOpenProject) << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save project") << int(CmdSaveProject) << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Save project as")
+            << int(CmdSaveProjectAs) << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
         QTest::newRow("Exit") << int(CmdExit) << QKeySequence(Qt::CTRL | Qt::Key_Q);
         QTest::newRow("Help") << int(CmdHelpContents) << QKeySequence(QKeySequence::HelpContents);
         QTest::newRow("Bottom/Right page")

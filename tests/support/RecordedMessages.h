@@ -26,8 +26,16 @@ public:
         return AnswerOk;
     }
 
+    ESaveAnswer AskSaveDiscardCancel(const QString& text) override
+    {
+        Asked.push_back("Save?|" + text);
+        return SaveAnswer;
+    }
+
     std::vector<QString> Shown;
     std::vector<EMessageKind> Kinds;
     std::vector<QString> Asked;  // caption|text
     bool AnswerOk = true;
+    // Tests that close a window with edits let them go unless they say.
+    ESaveAnswer SaveAnswer = ESaveAnswer::Discard;
 };
