@@ -1,7 +1,7 @@
 #pragma once
 // The one way core code speaks to the user: a message to show, an
-// OK/Cancel question, or the question before unsaved work goes. The window answers with message boxes, the command
-// line prints to standard error and answers OK, tests record the texts.
+// OK/Cancel question, or the question before unsaved work goes. The window answers with message
+// boxes, the command line prints to standard error and answers OK, tests record the texts.
 
 #include <QString>
 
