@@ -98,7 +98,7 @@ QString CheckBeforeBuild(const SBuildPages& pages)
         return TimingRefusalMessage(FirstSourcePath(pages), badTimes, named);
 
     if (pages[0].source && pages[1].source && pages[0].Direction != pages[1].Direction)
-        return "The direction of two subtitles confilcts! ";
+        return DirectionConflictMessage();
 
     bool anyFade = false;
     for (const SBuildPage& page : pages) {
@@ -108,7 +108,7 @@ QString CheckBeforeBuild(const SBuildPages& pages)
             anyFade = anyFade || line.fade != 0;
     }
     if (anyFade && HasLines(pages[0]) && HasLines(pages[1]))
-        return "Sorry, Double subtitles currently does not support fade effects! ";
+        return FadeWithTwoSubtitlesMessage();
     return {};
 }
 
@@ -120,11 +120,10 @@ QString CheckVideoFormat(int videoSizeIndex, int frameRateIndex)
     const unsigned rate = Rate(frameRateIndex);
     if (HdRates[videoSizeIndex] & rate)
         return {};
-    const QString pair =
-        QString("%1x%2 at %3").arg(size.Width).arg(size.Height).arg(frameRate.Label);
+    const QString label = QString::fromUtf8(frameRate.Label);
     if (UhdOnlyRates[videoSizeIndex] & rate)
-        return pair + " is only allowed on UHD discs";
-    return pair + " is not a Blu-ray format";
+        return UhdOnlyFormatMessage(size.Width, size.Height, label);
+    return NotBluRayFormatMessage(size.Width, size.Height, label);
 }
 
 EColourMatrix ColourMatrixFor(EMatrixChoice choice, int videoSizeIndex)
@@ -160,10 +159,9 @@ QString CheckLineTimes(const SBuildPages& pages, int frameRateIndex, std::int32_
             if (UnwrappedTicks(last, rate) <= lastTick)
                 continue;
             const auto limit = static_cast<std::uint32_t>(lastTick * 1000 / TicksPerSecond);
-            return QString("%1\r\nLine %2 ends at %3, after %4, the last time a stream can hold. ")
-                .arg(page.sourcePath,
-                     QString::number(LoadedLineIndex(lines[i], static_cast<int>(i)) + 1),
-                     ClockText(last), ClockText(limit));
+            return LineTooLateMessage(page.sourcePath,
+                                      LoadedLineIndex(lines[i], static_cast<int>(i)) + 1,
+                                      ClockText(last), ClockText(limit));
         }
     }
     return {};
@@ -193,7 +191,7 @@ QString OutputFormatOf(const QString& path, std::int32_t& format)
             return {};
         }
     }
-    return "Output format is not supported! ";
+    return UnsupportedOutputFormatMessage();
 }
 
 std::int32_t BuildDirection(const SSourceLayouts& layouts)
@@ -224,7 +222,7 @@ QString CheckOutputFile(const QString& path)
         if (file.isDir())
             return reason(EISDIR);
         if (!file.isFile())
-            return QStringLiteral("Not a regular file");
+            return NotARegularFileReason();
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
             return reason(errno);
     }

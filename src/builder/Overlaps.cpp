@@ -1,5 +1,6 @@
 #include "Overlaps.h"
 
+#include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
 #include "source/TextSub.h"
@@ -24,14 +25,6 @@ QString ScriptTime(std::int32_t ms)
 bool Repairable(const SSubLine& line)
 {
     return line.imageFile.isEmpty() && line.start < line.end;
-}
-
-QString LineList(const std::vector<std::size_t>& numbers)
-{
-    QStringList parts;
-    for (std::size_t n : numbers)
-        parts << QString("line %1").arg(n + 1);
-    return parts.join(", ");
 }
 
 }  // namespace
@@ -69,8 +62,7 @@ void ReportOverlapRepair(const QString& path, const COverlapRepair& repair)
 {
     if (repair.Changes().isEmpty())
         return;
-    UserMessages().Show(QString("%1\n%2").arg(path, repair.Changes().join('\n')),
-                        EMessageKind::Warning);
+    UserMessages().Show(OverlapRepairMessage(path, repair.Changes()), EMessageKind::Warning);
 }
 
 COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(source)
@@ -96,10 +88,8 @@ COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(so
                 continue;
             }
             earlier.end = later.start;
-            changes_ << QString("line %1: ends at %2 where line %3 starts (trimmed)")
-                            .arg(i)
-                            .arg(ScriptTime(later.start))
-                            .arg(i + 1);
+            changes_ << TrimmedLineText(static_cast<int>(i), ScriptTime(later.start),
+                                        static_cast<int>(i + 1));
         }
     }
 
@@ -125,24 +115,23 @@ COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(so
     QStringList joined;
     for (const auto& [first, last] : runs) {
         for (std::size_t k = first + 1; k <= last; ++k) {
-            std::vector<std::size_t> with;
+            std::vector<int> with;  // 1-based, as the message names them
             std::int32_t until = lines[k].start;
             for (std::size_t j = first; j < k; ++j) {
                 if (lines[j].end > lines[k].start) {
-                    with.push_back(j);
+                    with.push_back(static_cast<int>(j + 1));
                     until = std::max(until, std::min(lines[j].end, lines[k].end));
                 }
             }
             if (with.empty())
                 continue;
-            QString text = QString("line %1: ").arg(k + 1);
-            if (tooShort.count(k) != 0)
-                text += QString("starts %1 ms after line %2, too soon to trim; ")
-                            .arg(lines[k].start - lines[k - 1].start)
-                            .arg(k);
-            text += QString("shown with %1 from %2 to %3 (joined)")
-                        .arg(LineList(with), ScriptTime(lines[k].start), ScriptTime(until));
-            joined << text;
+            const int line = static_cast<int>(k + 1);
+            const QString from = ScriptTime(lines[k].start);
+            joined << (tooShort.count(k) != 0
+                           ? TooSoonJoinedLineText(line, lines[k].start - lines[k - 1].start,
+                                                   static_cast<int>(k), with, from,
+                                                   ScriptTime(until))
+                           : JoinedLineText(line, with, from, ScriptTime(until)));
         }
     }
     changes_ << joined;

@@ -6,6 +6,7 @@
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 #include "source/Placement.h"
 
@@ -72,7 +73,7 @@ public:
     // Tells the user which file could not be written, and why.
     static bool Failed(const QSaveFile& file)
     {
-        UserMessages().Show(QString("%1\r\n%2").arg(file.fileName(), file.errorString()),
+        UserMessages().Show(WriteFailureMessage(file.fileName(), file.errorString()),
                             EMessageKind::Error);
         return false;
     }
@@ -105,8 +106,6 @@ QPoint KeepInside(QPoint corner, QSize picture, const SVideoSize& frame)
     return corner;
 }
 
-const char* const LaneNames[2] = {"Top/left", "Bottom/right"};
-
 // h:mm:ss.mmm of a tick count.
 QString ClockText(std::uint32_t ticks)
 {
@@ -121,29 +120,22 @@ QString ClockText(std::uint32_t ticks)
 // One line of the build's report of what it changed.
 QString AdjustmentText(const SAdjustment& adjustment)
 {
+    const QString lanes[2] = {TopLeftLaneName(), BottomRightLaneName()};
     QStringList lines;
     for (int i = 0; i < 2; ++i) {
         if (adjustment.line[i] >= 0)
-            lines << QString("%1 line %2").arg(LaneNames[i]).arg(adjustment.line[i] + 1);
+            lines << LaneLineText(lanes[i], adjustment.line[i] + 1);
     }
-    const QString who = lines.join(" and ");
+    const QString who = lines.size() == 2 ? BothLinesText(lines[0], lines[1]) : lines.value(0);
     const QString at = ClockText(adjustment.wanted);
     switch (adjustment.kind) {
     case EAdjustment::Later: {
         const double ms = (double(adjustment.given) - adjustment.wanted) / 90.0;
-        return QString("%1 at %2: %3 %4 ms later, the time a player needs to decode it")
-            .arg(who, at, adjustment.ending ? "taken off" : "shown")
-            .arg(ms, 0, 'f', 1);
+        return adjustment.ending ? TakenOffLaterText(who, at, ms) : ShownLaterText(who, at, ms);
     }
-    case EAdjustment::Merged:
-        return QString("%1 at %2 overlap on the frame: sent as one picture").arg(who, at);
-    case EAdjustment::Kept:
-        return QString("%1 at %2: shown together for %3 frames, each change alone would last "
-                       "less than 5")
-            .arg(who, at)
-            .arg(adjustment.frames);
-    case EAdjustment::NotShown:
-        return QString("%1 at %2: not shown, it is on screen for less than 5 frames").arg(who, at);
+    case EAdjustment::Merged: return SentAsOnePictureText(who, at);
+    case EAdjustment::Kept: return ShownTogetherText(who, at, adjustment.frames);
+    case EAdjustment::NotShown: return NotShownText(who, at);
     }
     return {};
 }
@@ -155,15 +147,9 @@ void ReportAdjustments(const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
-    QString text = QString("The stream differs from the scripts in %1 %2 so that players can "
-                           "decode it:")
-                       .arg(lines.size())
-                       .arg(lines.size() == 1 ? "place" : "places");
-    for (qsizetype i = 0; i < lines.size() && i < MostReportedAdjustments; ++i)
-        text += "\n" + lines[i];
-    if (lines.size() > MostReportedAdjustments)
-        text += QString("\n... and %1 more").arg(lines.size() - MostReportedAdjustments);
-    UserMessages().Show(text, EMessageKind::Warning);
+    UserMessages().Show(
+        AdjustmentReportMessage(lines.size(), lines.mid(0, MostReportedAdjustments)),
+        EMessageKind::Warning);
 }
 
 class CProgress {
@@ -223,7 +209,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     for (const QString& path : paths) {
         const QString refused = CheckOutputFile(path);
         if (!refused.isEmpty()) {
-            UserMessages().Show(QString("%1\r\n%2").arg(path, refused), EMessageKind::Error);
+            UserMessages().Show(WriteFailureMessage(path, refused), EMessageKind::Error);
             return BuildFailed;
         }
     }

@@ -1,5 +1,6 @@
 #include "Readers.h"
 #include "SimpleTextSubtitle.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 
 #include <QStringList>
@@ -36,7 +37,7 @@ void ShowReadWarnings(const std::vector<QString>& warnings)
     for (std::size_t i = 0; i < warnings.size() && i < MaxShown; ++i)
         shown << warnings[i];
     if (warnings.size() > MaxShown)
-        shown << QString::asprintf("... and %zu more", warnings.size() - MaxShown);
+        shown << MoreNotShownText(static_cast<qsizetype>(warnings.size() - MaxShown));
     UserMessages().Show(shown.join('\n'), EMessageKind::Warning);
 }
 

@@ -3,6 +3,7 @@
 #include "CharSets.h"
 #include "Numbers.h"
 #include "ReaderText.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void CSimpleTextSubtitle::Clear()
 
 void CSimpleTextSubtitle::WarnAtLine(int line, const char* what)
 {
-    readWarnings.push_back(QString::asprintf("line %d: %s", line, what));
+    readWarnings.push_back(ReadWarningText(line, QString::fromUtf8(what)));
 }
 
 std::optional<std::int32_t> CSimpleTextSubtitle::ClampedReadTime(std::int64_t time, int line)
@@ -113,7 +114,7 @@ std::optional<std::int32_t> CSimpleTextSubtitle::ClampedReadTime(std::int64_t ti
         return std::nullopt;
     if (time >= 0)
         return static_cast<std::int32_t>(time);
-    const QString warning = QString::asprintf("line %d: negative time clamped to 0", line);
+    const QString warning = NegativeTimeWarning(line);
     if (readWarnings.empty() || readWarnings.back() != warning)
         readWarnings.push_back(warning);
     return 0;
@@ -197,11 +198,8 @@ void CSimpleTextSubtitle::ReplaceUnknownStyles()
         if (styles.find(entry.style) != styles.end())
             continue;
         if (reported.insert(entry.style).second && warn) {
-            const QString text =
-                QString("Unknown style found: \"%1\", changed to \"Default\"!\n\nPress Cancel to "
-                        "ignore further warnings.")
-                    .arg(QString::fromStdString(entry.style));
-            warn = UserMessages().AskOkCancel("Warning", text);
+            warn = UserMessages().AskOkCancel(
+                WarningCaption(), UnknownStyleQuestion(QString::fromStdString(entry.style)));
         }
         entry.style = DefaultStyleName;
     }

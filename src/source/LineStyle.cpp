@@ -1,5 +1,6 @@
 #include "LineStyle.h"
 
+#include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
 
@@ -146,8 +147,7 @@ bool CTextTmp::SetTextureImage(const QString& path)
     if (path == TextureImage)
         return false;
     if (!path.isEmpty() && QImage(path).isNull()) {
-        UserMessages().Show(path + QStringLiteral("\r\n") + QStringLiteral("Image open error! "),
-                            EMessageKind::Error);
+        UserMessages().Show(ReadFailureMessage(path, ImageOpenErrorReason()), EMessageKind::Error);
         return false;
     }
     TextureImage = path;

@@ -1,6 +1,7 @@
 #include "PictureLine.h"
 
 #include "pgs/VideoFormats.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserMessages.h"
 
 #include <QBuffer>
@@ -278,8 +279,7 @@ bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameR
         return false;
     const QImage picture = ReadPicture(path);
     if (picture.isNull()) {
-        UserMessages().Show(QString("%1\r\n%2").arg(path, "Open file error ! "),
-                            EMessageKind::Error);
+        UserMessages().Show(ReadFailureMessage(path, OpenFileErrorReason()), EMessageKind::Error);
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "FileNames.h"
 #include "TextSub.h"
 #include "formats/CharSets.h"
+#include "platform/MessageTexts.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -399,7 +400,7 @@ QString SubRipText(const QString& text, int wrapStyle)
 bool ExportSource(CTextSub& source, const QString& path, EExportFormat format, QString& error)
 {
     if (!source.Engine()) {
-        error = QStringLiteral("There is no script to export.");
+        error = NoScriptToExportReason();
         return false;
     }
     const QString script =
@@ -410,16 +411,16 @@ bool ExportSource(CTextSub& source, const QString& path, EExportFormat format, Q
     // The old file stays until the new one is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("The file cannot be created: %1").arg(file.errorString());
+        error = FileNotCreatedReason(file.errorString());
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
-        error = QStringLiteral("The file cannot be written: %1").arg(file.errorString());
+        error = FileNotWrittenReason(file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error = QStringLiteral("The file cannot be saved: %1").arg(file.errorString());
+        error = FileNotSavedReason(file.errorString());
         return false;
     }
     return true;

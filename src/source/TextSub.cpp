@@ -25,15 +25,7 @@ std::int32_t FramesToMs(std::int32_t frame, double framesPerSecond)
 // Why a line cannot be drawn, with its 1-based number.
 void ShowLineFailure(int lineIndex, const QString& cause)
 {
-    UserMessages().Show(QString("%1\nLine: %2").arg(cause).arg(lineIndex + 1), EMessageKind::Error);
-}
-
-void ShowTooBig(int lineIndex)
-{
-    UserMessages().Show(QString::asprintf("%s\nLine: %d",
-                                          "Font is too big. Subtitle cannot be fully shown! ",
-                                          lineIndex + 1),
-                        EMessageKind::Error);
+    UserMessages().Show(LineFailureMessage(cause, lineIndex + 1), EMessageKind::Error);
 }
 
 bool Squeezed(int videoSizeIndex, bool squeeze)
@@ -66,8 +58,7 @@ bool CTextSub::Load(const QString& path, CUserMessages* reporter)
     const SScriptOpen opened = OpenSubtitleScript(*engine, path, 1);
     switch (opened.failure) {
     case SScriptOpen::None: break;
-    case SScriptOpen::UnknownFormat:
-        return Fail(path, UnknownFormatReason(), reporter);
+    case SScriptOpen::UnknownFormat: return Fail(path, UnknownFormatReason(), reporter);
     case SScriptOpen::SyntaxError:
     case SScriptOpen::MediaError: return Fail(path, opened.error, reporter);
     default: return Fail(path, ReadErrorReason(), reporter);
@@ -81,7 +72,7 @@ bool CTextSub::Load(const QString& path, CUserMessages* reporter)
         ApplyDefaultStyle();
     }
     if (engine->entries.empty())
-        return Fail(path, "Subtitle is empty! ", reporter);
+        return Fail(path, EmptySubtitleReason(), reporter);
     lines.clear();
     BuildLineList();
     // A line is too short when it lasts under six frames of the rate it
@@ -170,7 +161,7 @@ bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request)
     if (picture.isNull())
         return nothingToDraw;
     if (picture.width() > frame.Width || picture.height() > frame.Height) {
-        ShowTooBig(named);
+        ShowLineFailure(named, FontTooBigReason());
         return false;
     }
     if (Squeezed(request.videoSizeIndex, request.squeeze)) {
@@ -241,22 +232,18 @@ QImage CTextSub::RenderTextLine(int lineIndex, const SLineRequest& request, bool
         QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter graphics(&scratch);
         if (!render.Measure(graphics, page, size)) {
-            ShowLineFailure(named, page.failure.isEmpty()
-                                       ? QStringLiteral("The line cannot be measured.")
-                                       : QStringLiteral("The line cannot be drawn: ") +
-                                             page.failure + '.');
+            ShowLineFailure(named, page.failure.isEmpty() ? LineNotMeasuredReason()
+                                                          : LineNotDrawnReason(page.failure));
             return {};
         }
     }
     if (size.width() > frame.Width || size.height() > frame.Height) {
-        ShowTooBig(named);
+        ShowLineFailure(named, FontTooBigReason());
         return {};
     }
     QImage picture = render.Render(page, 0x00000000);
     if (picture.isNull())
-        ShowLineFailure(named, QStringLiteral("No picture of %1 x %2 pixels can be made.")
-                                   .arg(size.width())
-                                   .arg(size.height()));
+        ShowLineFailure(named, PictureNotMadeReason(size.width(), size.height()));
     return picture;
 }
 

@@ -102,7 +102,7 @@ TEST_F(BuildCommandTest, ChecksOfTheBuildCommand)
                "Bottom/Right line 2: starts before the line before it ends"},
         {"directions conflict",
          {"--top", Top, "--bottom", Bottom, "-o", out, "--set", "Top/Direction=1"},
-         "The direction of two subtitles confilcts! "},
+         "The directions of the two subtitles conflict! "},
         {"unsupported output",
          {"--bottom", Bottom, "-o", Dir.filePath("out.xml")},
          "Output format is not supported! "},
@@ -321,10 +321,9 @@ TEST_F(BuildCommandTest, OverlappingLinesRefusedTrimmedOrJoined)
         EXPECT_EQ(result.Status, c.Status) << c.Name << ": " << result.Err;
         std::vector<QString> expected = c.Warnings;
         expected.push_back(c.Status == 0 ? out + "\nwas built successfully."
-                                         : script +
-                                               "\n1 timing error(s) found, please fix first!\n"
-                                               "Bottom/Right line 2: starts before the line "
-                                               "before it ends");
+                                         : script + "\n1 timing error(s) found, please fix first!\n"
+                                                    "Bottom/Right line 2: starts before the line "
+                                                    "before it ends");
         EXPECT_EQ(Messages.Shown, expected) << c.Name;
         EXPECT_EQ(QFile::exists(out), c.Status == 0) << c.Name;
     }

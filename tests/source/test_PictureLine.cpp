@@ -437,7 +437,7 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
         EXPECT_FALSE(source.GetLineImage(0, request)) << c.Name;
         EXPECT_TRUE(request.image.isNull()) << c.Name;
         EXPECT_EQ(source.imageFrame.right, 0) << c.Name;
-        EXPECT_EQ(Messages.Shown, std::vector<QString>{path + "\r\nOpen file error ! "}) << c.Name;
+        EXPECT_EQ(Messages.Shown, std::vector<QString>{path + "\r\nOpen file error! "}) << c.Name;
     }
 
     CPictureSource missing;
@@ -446,5 +446,5 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
     Messages.Shown.clear();
     EXPECT_FALSE(missing.GetLineImage(0, request));
     EXPECT_EQ(Messages.Shown,
-              std::vector<QString>{Dir.filePath("missing.png") + "\r\nOpen file error ! "});
+              std::vector<QString>{Dir.filePath("missing.png") + "\r\nOpen file error! "});
 }
