@@ -9,6 +9,19 @@
     </message>
 </context>
 <context>
+    <name>CFileDialogEx</name>
+    <message>
+        <source>Confirm Save As</source>
+        <translation>确认另存为</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+要替换它吗?</translation>
+    </message>
+</context>
+<context>
     <name>CMainFrame</name>
     <message>
         <source>Open &amp;Bottom/Right Source...</source>
@@ -162,6 +175,211 @@
         <source>Show B&amp;oth Sources</source>
         <translation>同时显示两个字幕(&amp;O)</translation>
     </message>
+    <message>
+        <source>refuse</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <source>trim</source>
+        <translation>截短</translation>
+    </message>
+    <message>
+        <source>join</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Set video size
+Video size</source>
+        <translation>设置视频尺寸
+视频尺寸</translation>
+    </message>
+    <message>
+        <source>Set view ratio
+View ratio</source>
+        <translation>设置预览比例
+预览比例</translation>
+    </message>
+    <message>
+        <source>Build the subtitle
+Build</source>
+        <translation>生成字幕
+生成</translation>
+    </message>
+    <message>
+        <source>Open the top/left source subtitle
+Open top/left source subtitle</source>
+        <translation>打开顶部/左侧字幕
+打开顶部/左侧字幕</translation>
+    </message>
+    <message>
+        <source>Visit Korvane&apos;s official website
+Website</source>
+        <translation>访问 Korvane 官方网站
+网站</translation>
+    </message>
+    <message>
+        <source>Open the bottom/right source subtitle
+Open bottom/right source subtitle</source>
+        <translation>打开底部/右侧字幕
+打开底部/右侧字幕</translation>
+    </message>
+    <message>
+        <source>Add fade effect to all lines
+Fade all</source>
+        <translation>为所有行添加淡入淡出
+全部淡入淡出</translation>
+    </message>
+    <message>
+        <source>Clear fade effect from all lines
+Fade none</source>
+        <translation>清除所有行的淡入淡出
+全部取消淡入淡出</translation>
+    </message>
+    <message>
+        <source>Append an image
+Append an image</source>
+        <translation>追加图片
+追加图片</translation>
+    </message>
+    <message>
+        <source>Insert an image
+Insert an image</source>
+        <translation>插入图片
+插入图片</translation>
+    </message>
+    <message>
+        <source>Delete the selected line
+Delete</source>
+        <translation>删除所选行
+删除</translation>
+    </message>
+    <message>
+        <source>Set view&apos;s background color
+Set BG color</source>
+        <translation>设置预览背景颜色
+背景颜色</translation>
+    </message>
+    <message>
+        <source>Visit Korvane&apos;s forums
+Forums</source>
+        <translation>访问 Korvane 论坛
+论坛</translation>
+    </message>
+    <message>
+        <source>Set view&apos;s background image file
+Set BG image file</source>
+        <translation>设置预览背景图片
+背景图片</translation>
+    </message>
+    <message>
+        <source>Set frame rate
+Frame rate</source>
+        <translation>设置帧率
+帧率</translation>
+    </message>
+    <message>
+        <source>Set the colour matrix of the palettes
+Colour matrix</source>
+        <translation>设置调色板的色彩矩阵
+色彩矩阵</translation>
+    </message>
+    <message>
+        <source>Open a project: both scripts with their edits, both styles and the frame
+Open project</source>
+        <translation>打开项目:两个字幕及其修改、两套样式和画面设置
+打开项目</translation>
+    </message>
+    <message>
+        <source>Save both pages as a project
+Save project</source>
+        <translation>将两页保存为项目
+保存项目</translation>
+    </message>
+    <message>
+        <source>Save both pages as a project of another name
+Save project as</source>
+        <translation>将两页另存为新项目
+项目另存为</translation>
+    </message>
+    <message>
+        <source>Write the lines of this page, as edited, as a SubRip or ASS script
+Export source</source>
+        <translation>将本页修改后的字幕行写成 SubRip 或 ASS 脚本
+导出字幕</translation>
+    </message>
+    <message>
+        <source>Draw the other script&apos;s line of the same moment in the preview
+Show both sources</source>
+        <translation>在预览中同时绘制另一字幕同一时刻的行
+同时显示两个字幕</translation>
+    </message>
+    <message>
+        <source>Show the keys and how to work
+Help</source>
+        <translation>显示快捷键和使用方法
+帮助</translation>
+    </message>
+    <message>
+        <source>What Build does with lines of one subtitle that overlap: refuse, trim the earlier line, or show them together
+Overlapping lines</source>
+        <translation>生成时如何处理同一字幕中相互重叠的行:拒绝、截短前一行,或同时显示
+重叠行</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>Overlaps: %1</source>
+        <translation>重叠:%1</translation>
+    </message>
+    <message>
+        <source>BG color</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>More...</source>
+        <translation>更多...</translation>
+    </message>
+</context>
+<context>
+    <name>CMyListCtrl</name>
+    <message>
+        <source>  Fade</source>
+        <translation>  淡入淡出</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
 </context>
 <context>
     <name>CProgressWnd</name>
@@ -180,6 +398,10 @@
     <message>
         <source>%1, about %2 left</source>
         <translation>%1,约剩 %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -238,6 +460,14 @@
     <message>
         <source>Open Texture Image</source>
         <translation>打开纹理图片</translation>
+    </message>
+    <message>
+        <source>Wrong input format! </source>
+        <translation>输入格式错误! </translation>
+    </message>
+    <message>
+        <source>Please set value between %1 and %2! </source>
+        <translation>请输入 %1 到 %2 之间的值! </translation>
     </message>
 </context>
 <context>
@@ -772,6 +1002,10 @@
         <source>Change Style</source>
         <translation>修改样式</translation>
     </message>
+    <message>
+        <source>Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||</source>
+        <translation>图片文件 (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|所有文件(*.*)|*.*||</translation>
+    </message>
 </context>
 <context>
     <name>CTandeoApp</name>
@@ -798,6 +1032,14 @@
     <message>
         <source>Fit</source>
         <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||</source>
+        <translation>图片文件 (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|所有文件(*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||</source>
+        <translation>Sup 文件(*.sup)|*.sup|Pes 文件(*.pes)|*.pes||</translation>
     </message>
 </context>
 <context>
@@ -889,6 +1131,168 @@ was built successfully.</source>
     <message>
         <source>The project has changes that are not saved. Save them first?</source>
         <translation>项目有尚未保存的修改。先保存吗?</translation>
+    </message>
+    <message>
+        <source>Subtitle is empty! </source>
+        <translation>字幕是空的! </translation>
+    </message>
+    <message>
+        <source>Open file error! </source>
+        <translation>打开文件出错! </translation>
+    </message>
+    <message>
+        <source>Image open error! </source>
+        <translation>打开图片出错! </translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行:%2</translation>
+    </message>
+    <message>
+        <source>line %1: negative time clamped to 0</source>
+        <translation>第 %1 行:负的时间改为 0</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……还有 %1 处</translation>
+    </message>
+    <message>
+        <source>Unknown style found: &quot;%1&quot;, changed to &quot;Default&quot;!
+
+Press Cancel to ignore further warnings.</source>
+        <translation>发现未知样式:“%1”,已改为“Default”!
+
+按“取消”忽略之后的警告。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1
+Line: %2</source>
+        <translation>%1
+行:%2</translation>
+    </message>
+    <message>
+        <source>Font is too big. Subtitle cannot be fully shown! </source>
+        <translation>字体太大,字幕无法完整显示! </translation>
+    </message>
+    <message>
+        <source>The line cannot be measured.</source>
+        <translation>无法测量这一行。</translation>
+    </message>
+    <message>
+        <source>The line cannot be drawn: %1.</source>
+        <translation>无法绘制这一行:%1。</translation>
+    </message>
+    <message>
+        <source>No picture of %1 x %2 pixels can be made.</source>
+        <translation>无法生成 %1 x %2 像素的图片。</translation>
+    </message>
+    <message>
+        <source>The directions of the two subtitles conflict! </source>
+        <translation>两个字幕的方向相互冲突! </translation>
+    </message>
+    <message>
+        <source>Sorry, two subtitles together do not support fade effects yet! </source>
+        <translation>抱歉,两个字幕同时使用时暂不支持淡入淡出! </translation>
+    </message>
+    <message>
+        <source>Output format is not supported! </source>
+        <translation>不支持此输出格式! </translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 is not a Blu-ray format</source>
+        <translation>%1x%2 %3 帧不是蓝光格式</translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 is only allowed on UHD discs</source>
+        <translation>%1x%2 %3 帧只能用于 UHD 光盘</translation>
+    </message>
+    <message>
+        <source>Line %1 ends at %2, after %3, the last time a stream can hold. </source>
+        <translation>第 %1 行结束于 %2,晚于字幕流所能容纳的最后时间 %3。 </translation>
+    </message>
+    <message>
+        <source>The stream differs from the scripts in %1 place so that players can decode it:</source>
+        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
+    </message>
+    <message>
+        <source>The stream differs from the scripts in %1 places so that players can decode it:</source>
+        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
+    </message>
+    <message>
+        <source>Top/left</source>
+        <translation>上/左</translation>
+    </message>
+    <message>
+        <source>Bottom/right</source>
+        <translation>下/右</translation>
+    </message>
+    <message>
+        <source>%1 line %2</source>
+        <translation>%1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2: shown %3 ms later, the time a player needs to decode it</source>
+        <translation>%1 在 %2:推迟 %3 毫秒显示,这是播放器解码所需的时间</translation>
+    </message>
+    <message>
+        <source>%1 at %2: taken off %3 ms later, the time a player needs to decode it</source>
+        <translation>%1 在 %2:推迟 %3 毫秒消失,这是播放器解码所需的时间</translation>
+    </message>
+    <message>
+        <source>%1 at %2 overlap on the frame: sent as one picture</source>
+        <translation>%1 在 %2 于画面上重叠:作为一张图片发送</translation>
+    </message>
+    <message>
+        <source>%1 at %2: shown together for %3 frames, each change alone would last less than 5</source>
+        <translation>%1 在 %2:一起显示 %3 帧,每次单独变化都不足 5 帧</translation>
+    </message>
+    <message>
+        <source>%1 at %2: not shown, it is on screen for less than 5 frames</source>
+        <translation>%1 在 %2:不显示,它在屏幕上不足 5 帧</translation>
+    </message>
+    <message>
+        <source>line %1: ends at %2 where line %3 starts (trimmed)</source>
+        <translation>第 %1 行:在第 %3 行开始的 %2 处结束(已截短)</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>第 %1 行</translation>
+    </message>
+    <message>
+        <source>line %1: shown with %2 from %3 to %4 (joined)</source>
+        <translation>第 %1 行:从 %3 到 %4 与%2一起显示(已合并)</translation>
+    </message>
+    <message>
+        <source>line %1: starts %2 ms after line %3, too soon to trim; shown with %4 from %5 to %6 (joined)</source>
+        <translation>第 %1 行:在第 %3 行之后 %2 毫秒开始,太近无法截短;从 %5 到 %6 与%4一起显示(已合并)</translation>
+    </message>
+    <message>
+        <source>There is no script to export.</source>
+        <translation>没有可导出的脚本。</translation>
+    </message>
+    <message>
+        <source>The file cannot be created: %1</source>
+        <translation>无法创建文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>无法写入文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be saved: %1</source>
+        <translation>无法保存文件:%1</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "platform/UserDialogs.h"
 #include "platform/UserMessages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 QString CFileDialogEx::Ask(const QString& initialPath)
@@ -26,9 +27,11 @@ QString CFileDialogEx::Ask(const QString& initialPath)
     // A name typed without an extension, or with another, gets the picked one.
     path = ApplyFilterExtension(path, extension_);
     if (QFileInfo::exists(path) &&
-        !UserMessages().AskOkCancel(QStringLiteral("Confirm Save As"),
-                                    QString("%1 already exists.\nDo you want to replace it?")
-                                        .arg(QFileInfo(path).fileName())))
+        !UserMessages().AskOkCancel(
+            QCoreApplication::translate("CFileDialogEx", "Confirm Save As"),
+            QCoreApplication::translate("CFileDialogEx",
+                                        "%1 already exists.\nDo you want to replace it?")
+                .arg(QFileInfo(path).fileName())))
         return {};
     return path;
 }

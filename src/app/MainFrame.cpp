@@ -42,6 +42,11 @@
 
 namespace {
 
+// The names of the overlap modes and colour matrices as the lists show them.
+[[maybe_unused]] const char* const ShownNames[] = {
+    QT_TRANSLATE_NOOP("CMainFrame", "refuse"), QT_TRANSLATE_NOOP("CMainFrame", "trim"),
+    QT_TRANSLATE_NOOP("CMainFrame", "join"), QT_TRANSLATE_NOOP("CMainFrame", "Automatic")};
+
 // Where the window layout and the list selections are kept.
 const QString Workspace = QStringLiteral("Workspace");
 
@@ -52,33 +57,55 @@ struct SPrompt {
 };
 
 const SPrompt Prompts[] = {
-    {CmdVideoSize, "Set video size\nVide size"},
-    {CmdViewRatio, "Set view ratio\nView ratio"},
-    {CmdBuild, "Build the subtitle\nBuild"},
-    {CmdOpenTopLeft, "Open the  top/left source subtitle\nOpen top/left source subtitle"},
-    {CmdWebSite, "Visit Korvane's official website\nWebsite"},
+    {CmdVideoSize, QT_TRANSLATE_NOOP("CMainFrame", "Set video size\nVideo size")},
+    {CmdViewRatio, QT_TRANSLATE_NOOP("CMainFrame", "Set view ratio\nView ratio")},
+    {CmdBuild, QT_TRANSLATE_NOOP("CMainFrame", "Build the subtitle\nBuild")},
+    {CmdOpenTopLeft,
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Open the top/left source subtitle\nOpen top/left source subtitle")},
+    {CmdWebSite, QT_TRANSLATE_NOOP("CMainFrame", "Visit Korvane's official website\nWebsite")},
     {CmdOpenBottomRight,
-     "Open the bottom/right source subtitle\nOpen bottom/right source subtitle"},
-    {CmdFadeAll, "Add fade effect to all lines\nFade all"},
-    {CmdFadeNone, "Clear fade effect from all lines \nFade none"},
-    {CmdAppendImage, "Append an image \nAppend an image"},
-    {CmdInsertImage, "Insert an image \nInsert an image"},
-    {CmdDelete, "Delete the selected line \nDelete"},
-    {CmdBackgroundColour, "Set view's background color\nSet BG color"},
-    {CmdForums, "Visit Korvane's forums\nForums"},
-    {CmdBackgroundImage, "Set view's background image file\nSet BG image file"},
-    {CmdFrameRate, "Set frame rate\nFrame rate"},
-    {CmdColourMatrix, "Set the colour matrix of the palettes\nColour matrix"},
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Open the bottom/right source subtitle\nOpen bottom/right source subtitle")},
+    {CmdFadeAll, QT_TRANSLATE_NOOP("CMainFrame", "Add fade effect to all lines\nFade all")},
+    {CmdFadeNone, QT_TRANSLATE_NOOP("CMainFrame", "Clear fade effect from all lines\nFade none")},
+    {CmdAppendImage, QT_TRANSLATE_NOOP("CMainFrame", "Append an image\nAppend an image")},
+    {CmdInsertImage, QT_TRANSLATE_NOOP("CMainFrame", "Insert an image\nInsert an image")},
+    {CmdDelete, QT_TRANSLATE_NOOP("CMainFrame", "Delete the selected line\nDelete")},
+    {CmdBackgroundColour,
+     QT_TRANSLATE_NOOP("CMainFrame", "Set view's background color\nSet BG color")},
+    {CmdForums, QT_TRANSLATE_NOOP("CMainFrame", "Visit Korvane's forums\nForums")},
+    {CmdBackgroundImage,
+     QT_TRANSLATE_NOOP("CMainFrame", "Set view's background image file\nSet BG image file")},
+    {CmdFrameRate, QT_TRANSLATE_NOOP("CMainFrame", "Set frame rate\nFrame rate")},
+    {CmdColourMatrix,
+     QT_TRANSLATE_NOOP("CMainFrame", "Set the colour matrix of the palettes\nColour matrix")},
+    {CmdOpenProject,
+     QT_TRANSLATE_NOOP("CMainFrame", "Open a project: both scripts with their edits, both styles "
+                                     "and the frame\nOpen project")},
+    {CmdSaveProject, QT_TRANSLATE_NOOP("CMainFrame", "Save both pages as a project\nSave project")},
+    {CmdSaveProjectAs,
+     QT_TRANSLATE_NOOP("CMainFrame",
+                       "Save both pages as a project of another name\nSave project as")},
+    {CmdExportSource,
+     QT_TRANSLATE_NOOP("CMainFrame", "Write the lines of this page, as edited, as a SubRip or ASS "
+                                     "script\nExport source")},
+    {CmdShowBothSources,
+     QT_TRANSLATE_NOOP("CMainFrame", "Draw the other script's line of the same moment in the "
+                                     "preview\nShow both sources")},
+    {CmdHelpContents, QT_TRANSLATE_NOOP("CMainFrame", "Show the keys and how to work\nHelp")},
     {CmdOverlaps,
-     "What Build does with lines of one subtitle that overlap: refuse, trim the earlier line, "
-     "or show them together\nOverlapping lines"},
+     QT_TRANSLATE_NOOP(
+         "CMainFrame",
+         "What Build does with lines of one subtitle that overlap: refuse, trim the earlier line, "
+         "or show them together\nOverlapping lines")},
 };
 
 QString PromptOf(ECommand command, bool tooltip)
 {
     for (const SPrompt& p : Prompts)
         if (p.command == command) {
-            const QStringList parts = QString(p.text).split('\n');
+            const QStringList parts = CMainFrame::tr(p.text).split('\n');
             return tooltip ? parts.value(1) : parts.value(0);
         }
     return {};
@@ -136,14 +163,14 @@ CMainFrame::CMainFrame(CTandeoApp* app) : app_(app)
     MakeMenus();
     MakeToolBar();
 
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    statusBar()->showMessage(tr("Ready"));
     version_ = new QLabel(QString("%1, V %2").arg(MakerName, FileVersion));
     version_->setFrameStyle(QFrame::NoFrame);
     version_->setFixedWidth(version_->fontMetrics().horizontalAdvance(version_->text()) + 8);
     statusBar()->addPermanentWidget(version_);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
-            statusBar()->showMessage(QStringLiteral("Ready"));
+            statusBar()->showMessage(tr("Ready"));
     });
 
     connect(view_, &QTabWidget::currentChanged, this, [this] {
@@ -347,7 +374,7 @@ void CMainFrame::FocusList()
 
 void CMainFrame::MakeToolBar()
 {
-    QToolBar* bar = addToolBar(QStringLiteral("Standard"));
+    QToolBar* bar = addToolBar(tr("Standard"));
     bar->setObjectName(QStringLiteral("Standard"));
     bar->setIconSize(QSize(16, 15));
     bar->addAction(Action(CmdOpenBottomRight));
@@ -372,7 +399,7 @@ void CMainFrame::MakeToolBar()
     for (int i = 0; i < FrameRateCount; ++i)
         rates << FrameRateAt(i).Label;
     for (int i = 0; i < ColourMatrixCount; ++i)
-        matrices << ColourMatrixLabel(i);
+        matrices << tr(ColourMatrixLabel(i));
     for (int i = 0; i < ViewRatioCount; ++i)
         ratios << ViewRatioLabel(i);
     videoSizes_ = list(CmdVideoSize, 130, 350, sizes);
@@ -381,7 +408,7 @@ void CMainFrame::MakeToolBar()
     colourMatrices_ = list(CmdColourMatrix, 100, 350, matrices);
     QStringList overlapModes;
     for (int i = 0; i < OverlapModeCount; ++i)
-        overlapModes << QString("Overlaps: %1").arg(OverlapModeName(static_cast<EOverlapMode>(i)));
+        overlapModes << tr("Overlaps: %1").arg(tr(OverlapModeName(static_cast<EOverlapMode>(i))));
     overlaps_ = list(CmdOverlaps, 120, 250, overlapModes);
     viewRatios_ = list(CmdViewRatio, 100, 250, ratios);
     overlaps_->setCurrentIndex(static_cast<int>(StoredOverlapMode()));
@@ -408,7 +435,7 @@ void CMainFrame::MakeToolBar()
     // The colour button applies its colour; its menu picks another one.
     colourButton_ = new QToolButton;
     colourButton_->setObjectName(QStringLiteral("BackgroundColour"));
-    colourButton_->setText(QStringLiteral("BG color"));
+    colourButton_->setText(tr("BG color"));
     colourButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     colourButton_->setPopupMode(QToolButton::MenuButtonPopup);
     colourButton_->setStatusTip(PromptOf(CmdBackgroundColour, false));
@@ -427,7 +454,7 @@ void CMainFrame::MakeToolBar()
         });
     }
     colours->addSeparator();
-    QAction* more = colours->addAction(QStringLiteral("More..."));
+    QAction* more = colours->addAction(tr("More..."));
     connect(more, &QAction::triggered, this, [this] {
         QRgb colour = FromStored(buttonColour_).rgb();
         if (!UserDialogs().PickColour(colour))

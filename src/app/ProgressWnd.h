@@ -120,5 +120,5 @@ private:
     QString m_statusText;
     QString m_detail;
     qint64 m_linesClock = -1;  // ms since the reference when lines were first counted
-    QString m_cancelCaption = QStringLiteral(" Cancel ");
+    QString m_cancelCaption = QStringLiteral(" %1 ").arg(tr("Cancel"));
 };

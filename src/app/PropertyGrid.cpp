@@ -366,11 +366,17 @@ EEntry CPointProptertyProp::Enter(const QString& text)
     int x = 0, y = 0;
     QString message;
     if (!ReadPoint(text, x, y))
-        message = QStringLiteral("Wrong input format! ");
+        message = QCoreApplication::translate("CPropertyView", "Wrong input format! ");
     else if (x < xMinimum_ || x > xMaximum_)
-        message = QString::asprintf("Please set value between %d and %d! ", xMinimum_, xMaximum_);
+        message =
+            QCoreApplication::translate("CPropertyView", "Please set value between %1 and %2! ")
+                .arg(xMinimum_)
+                .arg(xMaximum_);
     else if (y < yMinimum_ || y > yMaximum_)
-        message = QString::asprintf("Please set value between %d and %d! ", yMinimum_, yMaximum_);
+        message =
+            QCoreApplication::translate("CPropertyView", "Please set value between %1 and %2! ")
+                .arg(yMinimum_)
+                .arg(yMaximum_);
     if (!message.isEmpty()) {
         messageOpen_ = true;
         UserMessages().Show(message, EMessageKind::Warning);

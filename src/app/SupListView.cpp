@@ -25,7 +25,7 @@ const QColor BadTimingColour(255, 37, 0);
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(ColumnCount);
-    setHeaderLabels({"  Fade", "Start", "End", "X", "Y", "Contents"});
+    setHeaderLabels({tr("  Fade"), tr("Start"), tr("End"), tr("X"), tr("Y"), tr("Contents")});
     const int widths[ColumnCount] = {90, 110, 110, 70, 70, 400};
     for (int c = 0; c < ColumnCount; ++c) {
         setColumnWidth(c, widths[c]);

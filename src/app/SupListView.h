@@ -17,7 +17,7 @@ class CMyListCtrl : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CMyListCtrl(QWidget* parent = nullptr);
-    QString autoText = QStringLiteral("auto");  // the word for an automatic position
+    QString autoText = tr("auto");  // the word for an automatic position
 
 signals:
     // F2 or Enter on the cell of (row, column).

@@ -160,8 +160,7 @@ void CSupView::AddPictureLine(int index)
     if (!source)
         return;
     const QString path = UserDialogs().GetOpenFileName(
-        QStringLiteral(
-            "Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||"),
+        tr("Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||"),
         QString(),
         isTopLeft ? tr("Open Picture Line (Top/Left)") : tr("Open Picture Line (Bottom/Right)"));
     if (path.isEmpty())

@@ -365,8 +365,8 @@ void CTandeoApp::SetBackgroundColor(std::uint32_t bgr)
 
 void CTandeoApp::SetBackgroundImage()
 {
-    const QString filter = QStringLiteral(
-        "Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||");
+    const QString filter =
+        tr("Image file (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|All files(*.*)|*.*||");
     const QString path =
         UserDialogs().GetOpenFileName(filter, bgFile, tr("Open Background Picture"));
     if (path.isEmpty())
@@ -415,7 +415,7 @@ void CTandeoApp::OnBuild()
     const QString notOnDisc = CheckVideoFormat(videoSizeIndex, frameRateIndex);
     if (!notOnDisc.isEmpty())
         UserMessages().Show(notOnDisc, EMessageKind::Warning);
-    CFileDialogEx dialog(QStringLiteral("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||"),
+    CFileDialogEx dialog(tr("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||"),
                          QStringLiteral(".sup"));
     const QString path = dialog.Ask(DefaultOutputPath(pages));
     if (path.isEmpty())

@@ -1,13 +1,14 @@
 #include "app/TandeoView.h"
 
 #include "app/SupView.h"
+#include "platform/MessageTexts.h"
 
 CTandeoView::CTandeoView(CTandeoApp* app, QWidget* parent) : QTabWidget(parent)
 {
     pages_[0] = new CSupView(app, false);
     pages_[1] = new CSupView(app, true);
-    addTab(pages_[0], QStringLiteral("Bottom/Right"));
-    addTab(pages_[1], QStringLiteral("Top/Left"));
+    addTab(pages_[0], BottomRightPageName());
+    addTab(pages_[1], TopLeftPageName());
     setDocumentMode(true);
 }
 

@@ -1,8 +1,10 @@
 // Takes a picture of the window with both sample scripts open, a line
 // selected in each page and the bottom/right page shown with an item of
-// its style grid picked, for the README.
+// its style grid picked: the preview shows the frame at that moment with
+// both scripts' lines, for the README. With a locale, the window speaks
+// its language.
 //
-//   app_window_shot OUT.png SAMPLES_DIR
+//   app_window_shot OUT.png SAMPLES_DIR [LOCALE]
 
 #include "app/MainFrame.h"
 #include "app/SupListView.h"
@@ -10,6 +12,7 @@
 #include "app/SupView.h"
 #include "app/TandeoApp.h"
 #include "app/TandeoView.h"
+#include "app/Translations.h"
 #include "platform/SettingsStore.h"
 #include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
@@ -24,10 +27,12 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: app_window_shot OUT.png SAMPLES_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: app_window_shot OUT.png SAMPLES_DIR [LOCALE]\n");
         return 1;
     }
+    if (argc == 4)
+        InstallTranslations(&application, QLocale(QString::fromLatin1(argv[3])));
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString samples = QString::fromLocal8Bit(argv[2]);
     // The program's own defaults, whatever the user has stored.
@@ -46,7 +51,8 @@ int main(int argc, char** argv)
     app.View()->BottomRight()->list->SelectRow(1);
     // The style grid with an item picked, its description below.
     CSupPropertyView* grid = app.View()->BottomRight()->grid;
-    grid->Grid()->setCurrentItem(grid->Item("Shadow", "Offset"));
+    grid->Grid()->setCurrentItem(grid->Item(QCoreApplication::translate("CSupPropertyView", "Shadow"),
+                                            QCoreApplication::translate("CSupPropertyView", "Offset")));
     int result = 1;
     QTimer::singleShot(1000, [&] {
         result = frame->grab().save(out) ? 0 : 1;

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(Frame()->Action(CmdOpenTopLeft)->isEnabled());
         QCOMPARE(Frame()->Action(CmdBuild)->statusTip(), QString("Build the subtitle"));
         QCOMPARE(Frame()->Action(CmdOpenTopLeft)->statusTip(),
-                 QString("Open the  top/left source subtitle"));
+                 QString("Open the top/left source subtitle"));
         QCOMPARE(Frame()->Action(CmdFadeNone)->toolTip(), QString("Fade none"));
     }
 
@@ -282,7 +282,7 @@ private slots:
         Open(CmdOpenTopLeft, Top);
         Page(0)->grid->style.Direction = 1;
         Frame()->Action(CmdBuild)->trigger();
-        QCOMPARE(messages_->Shown.back(), QString("The direction of two subtitles confilcts! "));
+        QCOMPARE(messages_->Shown.back(), QString("The directions of the two subtitles conflict! "));
         QVERIFY(dialogs_->SaveAsked.empty());
         Page(0)->grid->style.Direction = 0;
 

@@ -1,11 +1,19 @@
 // The Chinese interface: the catalogue in the repository is complete and
 // current, and installing it changes what the window shows.
 
+#include "app/MainFrame.h"
+#include "app/SupListView.h"
 #include "app/SupPropertyView.h"
+#include "app/SupView.h"
+#include "app/TandeoView.h"
 #include "app/Translations.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -13,6 +21,8 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include "support/WindowTestBase.h"
 
 namespace {
 
@@ -80,10 +90,14 @@ QStringList GridLabels(const QTreeWidget* grid)
 
 }  // namespace
 
-class TranslationTest : public QObject {
+class TranslationTest : public QObject, CWindowTestBase {
     Q_OBJECT
 private slots:
-    void cleanup() { InstallTranslations(qApp, QLocale(QLocale::English)); }
+    void cleanup()
+    {
+        Release();
+        InstallTranslations(qApp, QLocale(QLocale::English));
+    }
 
     // Every text is translated, fills in the same arguments as its source
     // and keeps its mnemonic: a translation without "%1" would drop a
@@ -132,6 +146,48 @@ private slots:
         QVERIFY2(missing.isEmpty(),
                  qPrintable("not in the catalogue (run the target update_translations):\n" +
                             missing.join(QLatin1Char('\n'))));
+    }
+
+    // Every text of the window a user reads is Chinese: menus and their
+    // items, tips, tabs, list headers, toolbar lists and buttons. Names
+    // that are the same in both languages (X, Y, BT.709, sizes) may stay.
+    void theWholeWindowIsTranslated()
+    {
+        QVERIFY(Prepare());
+        QVERIFY(InstallTranslations(qApp, QLocale("zh_CN")));
+        Start();
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+        QStringList english_texts;
+        const auto check = [&](const QString& where, QString text) {
+            text.remove('&');
+            // Names of formats and the program may stay as they are.
+            for (const char* name : {"Tandeo", "Korvane", "SubRip", "ASS", "BT.601", "BT.709"})
+                text.remove(QLatin1String(name));
+            if (text.contains(english))
+                english_texts << where + ": " + text;
+        };
+        for (QAction* top : Frame()->menuBar()->actions()) {
+            check("menu", top->text());
+            for (QAction* item : top->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                check("menu item", item->text());
+                check("status tip", item->statusTip());
+                check("tool tip", item->toolTip());
+            }
+        }
+        for (int tab = 0; tab < 2; ++tab)
+            check("tab", app_->View()->tabText(tab));
+        QTreeWidgetItem* header = app_->View()->BottomRight()->list->List()->headerItem();
+        for (int c = 0; c < header->columnCount(); ++c)
+            check("list header", header->text(c));
+        for (QComboBox* list : Frame()->findChildren<QComboBox*>()) {
+            check("toolbar tip", list->toolTip());
+            for (int i = 0; i < list->count(); ++i)
+                check("toolbar list", list->itemText(i));
+        }
+        check("background button", Frame()->BackgroundColourButton()->text());
+        QVERIFY2(english_texts.isEmpty(), qPrintable(english_texts.join('\n')));
     }
 
     void localeChoosesTheCatalogue_data()
