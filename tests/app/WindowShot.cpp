@@ -51,8 +51,9 @@ int main(int argc, char** argv)
     app.View()->BottomRight()->list->SelectRow(1);
     // The style grid with an item picked, its description below.
     CSupPropertyView* grid = app.View()->BottomRight()->grid;
-    grid->Grid()->setCurrentItem(grid->Item(QCoreApplication::translate("CSupPropertyView", "Shadow"),
-                                            QCoreApplication::translate("CSupPropertyView", "Offset")));
+    grid->Grid()->setCurrentItem(
+        grid->Item(QCoreApplication::translate("CSupPropertyView", "Shadow"),
+                   QCoreApplication::translate("CSupPropertyView", "Offset")));
     int result = 1;
     QTimer::singleShot(1000, [&] {
         result = frame->grab().save(out) ? 0 : 1;

@@ -282,7 +282,8 @@ private slots:
         Open(CmdOpenTopLeft, Top);
         Page(0)->grid->style.Direction = 1;
         Frame()->Action(CmdBuild)->trigger();
-        QCOMPARE(messages_->Shown.back(), QString("The directions of the two subtitles conflict! "));
+        QCOMPARE(messages_->Shown.back(),
+                 QString("The directions of the two subtitles conflict! "));
         QVERIFY(dialogs_->SaveAsked.empty());
         Page(0)->grid->style.Direction = 0;
 
