@@ -155,8 +155,8 @@ private slots:
             const QRect shown(frame.x() + int(ink.x() * zoom), frame.y() + int(ink.y() * zoom),
                               int(ink.width() * zoom), int(ink.height() * zoom));
             const QRect visible(preview->horizontalScrollBar()->value(),
-                                preview->verticalScrollBar()->value(),
-                                preview->viewport()->width(), preview->viewport()->height());
+                                preview->verticalScrollBar()->value(), preview->viewport()->width(),
+                                preview->viewport()->height());
             QVERIFY2(visible.intersects(shown) &&
                          (visible.contains(shown) || shown.width() > visible.width()),
                      qPrintable(QString("line at %1,%2 not in sight at %3,%4")

@@ -224,10 +224,9 @@ private slots:
         // page style.
         app_->SaveSettings();
         std::string errors;
-        const int status =
-            RunTandeo({"build", "--project", project, "--settings", Out("Tandeo.ini"), "-o",
-                       Out("line.sup"), "--quiet"},
-                      &errors);
+        const int status = RunTandeo({"build", "--project", project, "--settings",
+                                      Out("Tandeo.ini"), "-o", Out("line.sup"), "--quiet"},
+                                     &errors);
         QVERIFY2(status == 0, errors.c_str());
         QCOMPARE(Bytes(Out("line.sup")), Bytes(Out("window.sup")));
         QVERIFY(Bytes(Out("line.sup")).size() > 1000);
