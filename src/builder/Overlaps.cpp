@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
 #include "source/TextSub.h"
+#include "source/TimeText.h"
 
 #include <algorithm>
 #include <set>
@@ -11,16 +12,6 @@
 namespace {
 
 const char* const ModeNames[OverlapModeCount] = {"refuse", "trim", "join"};
-
-// 00:01:02,345, as the script writes it.
-QString ScriptTime(std::int32_t ms)
-{
-    const std::int64_t t = std::max<std::int64_t>(ms, 0);
-    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(t / 3600000),
-                             static_cast<long long>(t / 60000 % 60),
-                             static_cast<long long>(t / 1000 % 60),
-                             static_cast<long long>(t % 1000));
-}
 
 bool Repairable(const SSubLine& line)
 {
@@ -88,7 +79,7 @@ COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(so
                 continue;
             }
             earlier.end = later.start;
-            changes_ << TrimmedLineText(static_cast<int>(i), ScriptTime(later.start),
+            changes_ << TrimmedLineText(static_cast<int>(i), SubRipTimeText(later.start),
                                         static_cast<int>(i + 1));
         }
     }
@@ -126,12 +117,12 @@ COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(so
             if (with.empty())
                 continue;
             const int line = static_cast<int>(k + 1);
-            const QString from = ScriptTime(lines[k].start);
+            const QString from = SubRipTimeText(lines[k].start);
             joined << (tooShort.count(k) != 0
                            ? TooSoonJoinedLineText(line, lines[k].start - lines[k - 1].start,
                                                    static_cast<int>(k), with, from,
-                                                   ScriptTime(until))
-                           : JoinedLineText(line, with, from, ScriptTime(until)));
+                                                   SubRipTimeText(until))
+                           : JoinedLineText(line, with, from, SubRipTimeText(until)));
         }
     }
     changes_ << joined;

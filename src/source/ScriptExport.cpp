@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "TextSub.h"
+#include "TimeText.h"
 #include "formats/CharSets.h"
 #include "platform/MessageTexts.h"
 
@@ -165,16 +166,6 @@ private:
 
 // ---- Times and numbers ----------------------------------------------------
 
-// "HH:MM:SS,mmm", the hours as many as there are.
-QString SubRipTime(std::int32_t ms)
-{
-    const std::int64_t t = std::max<std::int32_t>(ms, 0);
-    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(t / 3600000),
-                             static_cast<long long>(t / 60000 % 60),
-                             static_cast<long long>(t / 1000 % 60),
-                             static_cast<long long>(t % 1000));
-}
-
 // "H:MM:SS.cc" from a count of hundredths.
 QString AssTime(std::int64_t cs)
 {
@@ -268,7 +259,8 @@ QString SubRipScript(CTextSub& source)
             continue;
         text.replace(u'\n', QLatin1String(LineEnd));
         out += QString::number(++number) + LineEnd;
-        out += SubRipTime(line.start) + QStringLiteral(" --> ") + SubRipTime(line.end) + LineEnd;
+        out += SubRipTimeText(line.start) + QStringLiteral(" --> ") + SubRipTimeText(line.end) +
+               LineEnd;
         out += text + LineEnd + LineEnd;
     }
     return out;

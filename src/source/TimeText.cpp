@@ -1,5 +1,7 @@
 #include "TimeText.h"
 
+#include <algorithm>
+
 QString TimeText(std::uint32_t ms)
 {
     const std::uint32_t s = ms / 1000;
@@ -46,4 +48,13 @@ std::uint32_t TimeFromText(const QString& text)
         ms = ((field(0) * 60 + field(3)) * 60 + field(6)) * 1000;
     }
     return ms + 10 * hundredths;
+}
+
+QString SubRipTimeText(std::int32_t ms)
+{
+    const std::int64_t t = std::max<std::int32_t>(ms, 0);
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(t / 3600000),
+                             static_cast<long long>(t / 60000 % 60),
+                             static_cast<long long>(t / 1000 % 60),
+                             static_cast<long long>(t % 1000));
 }

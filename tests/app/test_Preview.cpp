@@ -33,24 +33,6 @@ int InkRows(const QImage& image, int from, int to)
     return rows;
 }
 
-QRect InkBox(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 0)
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
-
-void Pick(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 }  // namespace
 
 class TPreview : public QObject, CWindowTestBase {

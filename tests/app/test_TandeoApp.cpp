@@ -43,25 +43,6 @@ namespace {
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
 const QString Top = QStringLiteral(TANDEO_SAMPLES_DIR "/top-zh.srt");
 
-// The smallest rectangle holding every pixel that is not transparent.
-QRect InkBox(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 0)
-                box |= QRect(x, y, 1, 1);
-    }
-    return box;
-}
-
-void Pick(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 QString WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

@@ -29,15 +29,6 @@ CProgressWnd* ShownProgress()
     return nullptr;
 }
 
-bool HasInk(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return true;
-    return false;
-}
-
 }  // namespace
 
 class TWindowMessages : public QObject, CWindowTestBase {
@@ -61,9 +52,9 @@ private slots:
         Page(0)->grid->style.text.FontName = QStringLiteral("Sans Serif");
         messages_->Shown.clear();
         Page(0)->list->SelectRow(1);
-        QVERIFY(HasInk(*Page(0)->framePicture));
+        QVERIFY(!InkBox(*Page(0)->framePicture).isEmpty());
         Page(0)->list->SelectRow(2);
-        QVERIFY(HasInk(*Page(0)->framePicture));
+        QVERIFY(!InkBox(*Page(0)->framePicture).isEmpty());
         QCOMPARE(messages_->Shown.size(), std::size_t(1));
         QVERIFY2(messages_->Shown[0].startsWith("Font \"Sans Serif\" is not installed; \""),
                  qPrintable(messages_->Shown[0]));

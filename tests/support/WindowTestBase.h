@@ -11,9 +11,31 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// The smallest rectangle holding every pixel that is not transparent.
+inline QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// An entry of a toolbar list picked as the user picks it.
+inline void Pick(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
 
 class CWindowTestBase {
 protected:
