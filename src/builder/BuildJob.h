@@ -68,6 +68,9 @@ struct SBuildJob {
     // Matrix of the palette entries, resolved from the frame size when
     // automatic.
     EMatrixChoice colourMatrix = EMatrixChoice::Automatic;
+    // Threads that draw and encode the groups: 0 one per processor, 1 none
+    // but the caller's. The stream is the same whatever the number.
+    std::int32_t jobs = 0;
 };
 
 using SSourceLayouts = std::array<SSourceLayout, 2>;

@@ -2,6 +2,7 @@
 
 #include "BuildChecks.h"
 #include "LineGroups.h"
+#include "Workers.h"
 #include "pgs/GroupEncoder.h"
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
@@ -14,7 +15,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -162,17 +169,20 @@ public:
             Job.progressCallback(Job.progressContext, {1, 0, Job.outputPath});
     }
 
-    // Reports the share of lines done; false when the user asked to stop.
-    bool Report(int done, int total)
+    // Reports the share of lines done, when the share changed or at every
+    // fifth line; `again` reports even when nothing changed, so that a long
+    // wait still reaches the user. False when the user asked to stop.
+    bool Report(int done, int total, bool again = false)
     {
         if (!Job.progressCallback)
             return true;
-        const int percent = static_cast<int>(done * 100.0 / total);
-        if (percent == Last && done % 5 != 0)
+        const int percent = total > 0 ? static_cast<int>(done * 100.0 / total) : 0;
+        if (!again && percent == Last && (done == LastDone || done % 5 != 0))
             return true;
         if (Job.progressCallback(Job.progressContext, {0, percent, {}, {}, done, total}) == 0)
             return false;
         Last = percent;
+        LastDone = done;
         return true;
     }
 
@@ -185,6 +195,104 @@ public:
 private:
     const SBuildJob& Job;
     int Last = 0;
+    int LastDone = -1;
+};
+
+// One line of a group as the main thread hands it to a worker.
+struct SLineWork {
+    int lane = 0;
+    std::unique_ptr<CLineDrawing> drawing;
+    SLineRequest request;
+    int offset = 0;  // from the border
+    std::int32_t alignment = 1;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    bool fade = false;
+    std::int32_t line = 0;
+};
+
+// A group drawn and composed on a worker, waiting to be written.
+class SGroupTask {
+public:
+    void Run(const SBuildJob& job, const SVideoSize& frame, const std::atomic<bool>& stopping)
+    {
+        DrawAndCompose(job, frame, stopping);
+        // The drawings hold what they were prepared from; they go with the
+        // work, on this thread.
+        lines.clear();
+        {
+            std::lock_guard guard(lock_);
+            finished_ = true;
+        }
+        done_.notify_all();
+    }
+
+    bool WaitFor(std::chrono::milliseconds time)
+    {
+        std::unique_lock guard(lock_);
+        return done_.wait_for(guard, time, [this] { return finished_; });
+    }
+
+    void Wait()
+    {
+        std::unique_lock guard(lock_);
+        done_.wait(guard, [this] { return finished_; });
+    }
+
+    std::vector<SLineWork> lines;
+    int shownLines = 0;  // lines that gave a picture
+    SGroupContext context;
+    // What the worker made of it.
+    bool drawn = true;  // false: a line could not be drawn, or the build stops
+    QString failure;    // what to tell the user of it
+    bool any = false;   // the group shows anything
+    EGroupResult result = EGroupResult::Written;
+    SComposedGroup composed;
+
+private:
+    void DrawAndCompose(const SBuildJob& job, const SVideoSize& frame,
+                        const std::atomic<bool>& stopping)
+    {
+        for (SLineWork& work : lines) {
+            if (stopping) {
+                drawn = false;
+                return;
+            }
+            if (!work.drawing->Draw(work.request, failure)) {
+                drawn = false;
+                return;
+            }
+            if (work.request.image.isNull())
+                continue;
+            const QSize size = work.request.image.size();
+            const QPoint corner =
+                KeepInside(PlaceLineImage(size, work.request, work.offset, work.lane == 0,
+                                          job.direction, work.alignment),
+                           size, frame);
+            SDisplayEvent event;
+            event.start = work.start;
+            event.end = work.end;
+            event.image = std::move(work.request.image);
+            event.rect = {corner.x(), corner.y(), corner.x() + size.width(),
+                          corner.y() + size.height()};
+            event.fadeSettings = work.fade ? job.fadeSettings : nullptr;
+            event.line = work.line;
+            context.lanes[static_cast<std::size_t>(work.lane)].events.push_back(std::move(event));
+        }
+        shownLines =
+            static_cast<int>(context.lanes[0].events.size() + context.lanes[1].events.size());
+        any = shownLines > 0;
+        if (any && !stopping)
+            result = ComposeGroup(context, composed);
+        // Pictures live only until their group is composed.
+        for (SWindowLane& lane : context.lanes)
+            for (SDisplayEvent& event : lane.events)
+                event.image = QImage();
+    }
+
+    std::mutex lock_;
+    std::condition_variable done_;
+    bool finished_ = false;
 };
 
 }  // namespace
@@ -234,78 +342,63 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     CProgress progress(job);
     progress.Start();
     std::uint16_t compositionCounter = 0;
+    std::optional<std::uint32_t> lastPts;
     int done = 0;
     QStringList adjustments;
-    SGroupContext context;
-    context.frameWidth = frame.Width;
-    context.frameHeight = frame.Height;
-    context.frameRateCode = rateCode;
-    context.forced = 0;
-    context.colourMatrix = ColourMatrixFor(job.colourMatrix, job.videoSizeIndex);
+    SGroupContext frameContext;
+    frameContext.frameWidth = frame.Width;
+    frameContext.frameHeight = frame.Height;
+    frameContext.frameRateCode = rateCode;
+    frameContext.forced = 0;
+    frameContext.colourMatrix = ColourMatrixFor(job.colourMatrix, job.videoSizeIndex);
 
-    // Pictures live only until their group is written.
-    auto release = [&context] {
-        for (SWindowLane& lane : context.lanes)
-            lane = SWindowLane{};
+    // Groups are drawn and composed on the workers, a few ahead of the one
+    // being written; they are written here, in order, so the stream is the
+    // same whatever the number of threads.
+    std::atomic<bool> stopping{false};
+    std::deque<std::shared_ptr<SGroupTask>> inFlight;
+    CWorkers workers(CWorkers::ThreadsFor(job.jobs));
+    const std::size_t mostInFlight = static_cast<std::size_t>(2 * workers.Count() + 1);
+    // Ends the build: the workers finish what they hold, and the output is
+    // discarded only once no thread writes into anything of the build.
+    auto abandon = [&](int result) {
+        stopping = true;
+        for (const auto& task : inFlight)
+            task->Wait();
+        inFlight.clear();
+        outputs.Discard();
+        return result;
     };
-    for (const SLineGroup& group : groups) {
-        const std::int32_t first[2] = {group.first0, group.first1};
-        const std::int32_t last[2] = {group.last0, group.last1};
-        for (int i = 0; i < 2; ++i) {
-            CSubBase* source = layouts[i].source;
-            if (!source || first[i] < 0)
-                continue;
-            for (std::int32_t j = first[i]; j <= last[i]; ++j) {
-                if (!progress.Report(done, total)) {
-                    outputs.Discard();
-                    return BuildStopped;
-                }
-                SLineRequest request;
-                request.videoSizeIndex = job.videoSizeIndex;
-                request.frameRateIndex = job.frameRateIndex;
-                request.squeeze = job.squeeze;
-                request.lineSpace = layouts[i].LineSpace;
-                request.fadeEnable = layouts[i].fadeEnable;
-                if (!source->GetLineImage(j, request)) {
-                    outputs.Discard();
-                    return BuildFailed;
-                }
-                if (request.image.isNull())
-                    continue;
-
-                const SSubLine& line = source->lines[static_cast<std::size_t>(j)];
-                const bool oneRow =
-                    line.imageFile.isEmpty() && source->GetRowCount(line.entryIndex) == 1;
-                const int offset = oneRow ? layouts[i].Location2 : layouts[i].Location;
-                const QSize size = request.image.size();
-                const QPoint corner =
-                    KeepInside(PlaceLineImage(size, request, offset, i == 0, job.direction,
-                                              layouts[i].Alignment),
-                               size, frame);
-
-                SDisplayEvent event;
-                event.start = static_cast<std::uint32_t>(line.start);
-                event.end = static_cast<std::uint32_t>(line.end);
-                event.image = std::move(request.image);
-                event.rect = {corner.x(), corner.y(), corner.x() + size.width(),
-                              corner.y() + size.height()};
-                event.fadeSettings = line.fade ? job.fadeSettings : nullptr;
-                event.line = LoadedLineIndex(line, j);
-                context.lanes[static_cast<std::size_t>(i)].events.push_back(std::move(event));
-                ++done;
+    // Writes the oldest group once it is ready; keeps the progress window
+    // alive while it waits. False ends the build with `result`.
+    int result = BuildDone;
+    auto writeOldest = [&]() -> bool {
+        const std::shared_ptr<SGroupTask> task = inFlight.front();
+        while (!task->WaitFor(std::chrono::milliseconds(100)))
+            if (!progress.Report(done, total, true)) {
+                result = BuildStopped;
+                return false;
             }
+        inFlight.pop_front();
+        if (!task->failure.isEmpty())
+            UserMessages().Show(task->failure, EMessageKind::Error);
+        if (!task->drawn) {
+            result = BuildFailed;
+            return false;
         }
-        const bool any = !context.lanes[0].events.empty() || !context.lanes[1].events.empty();
-        // A group that cannot be encoded is left out and its lines are
-        // reported; the build goes on.
-        const EGroupResult encoded =
-            any ? EncodeGroup(context, outputs.MainFile(), outputs.IndexFile(), compositionCounter)
-                : EGroupResult::Written;
+        SGroupContext& context = task->context;
+        EGroupResult encoded = task->result;
+        if (encoded == EGroupResult::Written && task->any)
+            encoded =
+                WriteComposedGroup(task->composed, lastPts, context.adjustments, outputs.MainFile(),
+                                   outputs.IndexFile(), compositionCounter);
         if (encoded == EGroupResult::WriteFailed) {
             outputs.ReportWriteError();
-            outputs.Discard();
-            return BuildFailed;
+            result = BuildFailed;
+            return false;
         }
+        // A group that cannot be encoded is left out and its lines are
+        // reported; the build goes on.
         if (encoded == EGroupResult::NotEncoded) {
             context.adjustments.clear();
             for (std::size_t i = 0; i < context.lanes.size(); ++i) {
@@ -320,9 +413,53 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         }
         for (const SAdjustment& adjustment : context.adjustments)
             adjustments << AdjustmentText(adjustment);
-        context.adjustments.clear();
-        release();
+        done += task->shownLines;
+        return progress.Report(done, total) || ((result = BuildStopped), false);
+    };
+
+    if (!progress.Report(done, total))
+        return abandon(BuildStopped);
+    for (const SLineGroup& group : groups) {
+        while (inFlight.size() >= mostInFlight)
+            if (!writeOldest())
+                return abandon(result);
+        auto task = std::make_shared<SGroupTask>();
+        task->context = frameContext;
+        const std::int32_t first[2] = {group.first0, group.first1};
+        const std::int32_t last[2] = {group.last0, group.last1};
+        for (int i = 0; i < 2; ++i) {
+            CSubBase* source = layouts[i].source;
+            if (!source || first[i] < 0)
+                continue;
+            for (std::int32_t j = first[i]; j <= last[i]; ++j) {
+                SLineRequest request;
+                request.videoSizeIndex = job.videoSizeIndex;
+                request.frameRateIndex = job.frameRateIndex;
+                request.squeeze = job.squeeze;
+                request.lineSpace = layouts[i].LineSpace;
+                request.fadeEnable = layouts[i].fadeEnable;
+                const SSubLine& line = source->lines[static_cast<std::size_t>(j)];
+                SLineWork work;
+                work.lane = i;
+                work.drawing = source->PrepareLineImage(j, request);
+                work.request = std::move(request);
+                const bool oneRow =
+                    line.imageFile.isEmpty() && source->GetRowCount(line.entryIndex) == 1;
+                work.offset = oneRow ? layouts[i].Location2 : layouts[i].Location;
+                work.alignment = layouts[i].Alignment;
+                work.start = static_cast<std::uint32_t>(line.start);
+                work.end = static_cast<std::uint32_t>(line.end);
+                work.fade = line.fade != 0;
+                work.line = LoadedLineIndex(line, j);
+                task->lines.push_back(std::move(work));
+            }
+        }
+        inFlight.push_back(task);
+        workers.Run([task, &job, &frame, &stopping] { task->Run(job, frame, stopping); });
     }
+    while (!inFlight.empty())
+        if (!writeOldest())
+            return abandon(result);
 
     if (!outputs.Commit())
         return BuildFailed;

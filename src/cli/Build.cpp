@@ -24,10 +24,10 @@ namespace {
 
 const char* const BuildUsage =
     "usage: tandeo build [--top FILE] [--bottom FILE] -o OUT [--video-size WxH] [--fps RATE]\n"
-    "       tandeo build --project FILE.tandeo -o OUT [options]\n"
     "                    [--settings FILE] [--set Section/Key=Value ...] [--matrix auto|601|709]\n"
     "                    [--code-page N] [--overlaps refuse|trim|join] [--force] [--strict]\n"
-    "                    [--quiet]\n"
+    "                    [--jobs N] [--quiet]\n"
+    "       tandeo build --project FILE.tandeo -o OUT [the options above]\n"
     "  OUT ending in .sup writes a SUP stream, .pes a PES stream with OUT.mui.\n"
     "  FILE is a script of any format Tandeo reads, or a video file: its first text\n"
     "  subtitle track, or FILE#N for stream N.\n"
@@ -47,6 +47,8 @@ const char* const BuildUsage =
     "                the earlier line where the next starts (lines that would last less\n"
     "                than 250 ms are joined instead), or join them into one picture\n"
     "                while both are shown\n"
+    "  --jobs        threads that draw and encode (default: one per processor;\n"
+    "                1 draws on the main thread only); the stream is the same\n"
     "  --force       replace an existing OUT\n"
     "  --strict      refuse a frame size and rate that no HD Blu-ray disc allows\n";
 
@@ -65,6 +67,7 @@ struct SBuildOptions {
     bool force = false;
     bool strict = false;
     bool quiet = false;
+    int jobs = 0;  // 0: one per processor
 };
 
 // Empty when the options are good, else what to tell the user.
@@ -117,6 +120,11 @@ std::string ParseOptions(const QStringList& args, SBuildOptions& options)
             options.matrix = MatrixChoiceOf(value);
             if (!options.matrix)
                 return "tandeo build: the matrix is auto, 601 or 709\n";
+        } else if (arg == "--jobs") {
+            bool number = false;
+            options.jobs = value.toInt(&number);
+            if (!number || options.jobs < 1 || options.jobs > 256)
+                return "tandeo build: --jobs takes a number of threads from 1 to 256\n";
         } else if (arg == "--overlaps") {
             options.overlaps = OverlapModeOf(value);
             if (!options.overlaps)
@@ -283,6 +291,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     job.progressContext = &view;
     job.progressCallback = ShowProgress;
     job.colourMatrix = matrix;
+    job.jobs = options.jobs;
 
     Interrupted = false;
     const auto previous = std::signal(SIGINT, OnInterrupt);

@@ -1,10 +1,18 @@
 #include "AlphaPalette.h"
 
+#include "Runs.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TANDEO_X86 1
+#endif
 
 namespace {
 
@@ -21,18 +29,22 @@ struct SColour {
 // keyed by the colour itself; 0 (transparent black) never enters it.
 class CColourCounts {
 public:
-    CColourCounts() : m_keys(kStart, 0), m_counts(kStart, 0), m_indexes(kStart, 0) {}
+    CColourCounts() : m_keys(kStart, 0), m_counts(kStart, 0), m_ids(kStart, 0) {}
 
-    void Add(QRgb colour, std::uint32_t count)
+    // Counts `count` more pixels of `colour`; the colour's number in the
+    // order the colours came.
+    std::uint32_t Add(QRgb colour, std::uint32_t count)
     {
         if (2 * (m_used + 1) > m_keys.size())
             Grow();
         const std::size_t slot = Find(colour);
         if (m_keys[slot] == 0) {
             m_keys[slot] = colour;
+            m_ids[slot] = static_cast<std::uint32_t>(m_used);
             ++m_used;
         }
         m_counts[slot] += count;
+        return m_ids[slot];
     }
 
     // The slot of `colour`, free when it is not listed.
@@ -50,8 +62,8 @@ public:
     std::size_t Slots() const { return m_keys.size(); }
     QRgb Key(std::size_t slot) const { return m_keys[slot]; }
     std::uint64_t Count(std::size_t slot) const { return m_counts[slot]; }
-    std::uint8_t& Index(std::size_t slot) { return m_indexes[slot]; }
-    std::uint8_t IndexOf(QRgb colour) const { return m_indexes[Find(colour)]; }
+    std::uint32_t IdOf(QRgb colour) const { return m_ids[Find(colour)]; }
+    std::size_t Used() const { return m_used; }
 
 private:
     static constexpr std::size_t kStart = 4096;
@@ -60,29 +72,40 @@ private:
     {
         std::vector<QRgb> keys = std::move(m_keys);
         std::vector<std::uint64_t> counts = std::move(m_counts);
+        std::vector<std::uint32_t> ids = std::move(m_ids);
         --m_shift;
         m_keys.assign(2 * keys.size(), 0);
         m_counts.assign(2 * keys.size(), 0);
-        m_indexes.assign(2 * keys.size(), 0);
+        m_ids.assign(2 * keys.size(), 0);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (keys[i] == 0)
                 continue;
             const std::size_t slot = Find(keys[i]);
             m_keys[slot] = keys[i];
             m_counts[slot] = counts[i];
+            m_ids[slot] = ids[i];
         }
     }
 
     std::vector<QRgb> m_keys;
     std::vector<std::uint64_t> m_counts;
-    std::vector<std::uint8_t> m_indexes;
+    std::vector<std::uint32_t> m_ids;
     std::size_t m_used = 0;
     int m_shift = 32 - 12;  // keeps log2 of the slot count
 };
 
+// One run of a row: its length and its colour's number, or NoColour for
+// a transparent run.
+struct SRun {
+    std::uint32_t length;
+    std::uint32_t colour;
+};
+constexpr std::uint32_t NoColour = 0xFFFFFFFFu;
+
 // Counts runs of one colour at a time: anti-aliased lines are long runs of
-// transparent and of fill pixels with short stretches of edge colours.
-void CountColours(const QImage& argb, CColourCounts& counts)
+// transparent and of fill pixels with short stretches of edge colours. The
+// runs are kept, so the picture is read once.
+void CountColours(const QImage& argb, CColourCounts& counts, std::vector<SRun>& runs)
 {
     const int width = argb.width();
     const int height = argb.height();
@@ -91,11 +114,9 @@ void CountColours(const QImage& argb, CColourCounts& counts)
         int x = 0;
         while (x < width) {
             const QRgb colour = line[x];
-            int end = x + 1;
-            while (end < width && line[end] == colour)
-                ++end;
-            if (qAlpha(colour) != 0)
-                counts.Add(colour, static_cast<std::uint32_t>(end - x));
+            const int end = RunEnd<QRgb>(line, x + 1, width, colour);
+            const auto length = static_cast<std::uint32_t>(end - x);
+            runs.push_back({length, qAlpha(colour) != 0 ? counts.Add(colour, length) : NoColour});
             x = end;
         }
     }
@@ -241,11 +262,30 @@ public:
             c.values.insert(c.values.end(), entries[e].p.begin(), entries[e].p.end());
             c.indexes.push_back(static_cast<int>(e));
         }
+#ifdef TANDEO_X86
+        // The same entries component by component, in runs of eight, the
+        // last run filled with entries too far to be chosen.
+        for (SClass& c : m_classes) {
+            const std::size_t count = c.indexes.size();
+            const std::size_t padded = (count + 7) / 8 * 8;
+            for (int k = 0; k < 4; ++k) {
+                c.planes[k].assign(padded, INFINITY);
+                for (std::size_t e = 0; e < count; ++e)
+                    c.planes[k][e] = c.values[4 * e + static_cast<std::size_t>(k)];
+            }
+        }
+#endif
     }
 
     int Of(const SColour& colour) const
     {
         const SClass& c = m_classes[IsOpaque(colour) ? 1 : 0];
+        if (c.indexes.empty())
+            return 0;
+#ifdef TANDEO_X86
+        if (HasWide())
+            return c.indexes[static_cast<std::size_t>(NearestWide(c, colour))];
+#endif
         const float* v = c.values.data();
         int best = 0;
         float bestDistance = INFINITY;
@@ -260,14 +300,71 @@ public:
                 best = static_cast<int>(e);
             }
         }
-        return c.indexes.empty() ? 0 : c.indexes[static_cast<std::size_t>(best)];
+        return c.indexes[static_cast<std::size_t>(best)];
     }
 
 private:
     struct SClass {
         std::vector<float> values;  // four a entry
         std::vector<int> indexes;
+#ifdef TANDEO_X86
+        std::array<std::vector<float>, 4> planes;
+#endif
     };
+
+#ifdef TANDEO_X86
+    static bool HasWide()
+    {
+        static const bool wide = __builtin_cpu_supports("avx2");
+        return wide;
+    }
+
+    // Eight entries at a time, with the very sums of the plain search (no
+    // fused multiply-add, the same order), each lane keeping its first
+    // nearest; of the lanes' nearest the first entry wins a tie, as in the
+    // plain search.
+    __attribute__((target("avx2"))) static int NearestWide(const SClass& c, const SColour& colour)
+    {
+        const __m256 p0 = _mm256_set1_ps(colour.p[0]);
+        const __m256 p1 = _mm256_set1_ps(colour.p[1]);
+        const __m256 p2 = _mm256_set1_ps(colour.p[2]);
+        const __m256 p3 = _mm256_set1_ps(colour.p[3]);
+        __m256 best = _mm256_set1_ps(INFINITY);
+        __m256i bestIndex = _mm256_setzero_si256();
+        __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i eight = _mm256_set1_epi32(8);
+        const std::size_t padded = c.planes[0].size();
+        for (std::size_t e = 0; e < padded; e += 8) {
+            const __m256 d0 = _mm256_sub_ps(p0, _mm256_loadu_ps(c.planes[0].data() + e));
+            const __m256 d1 = _mm256_sub_ps(p1, _mm256_loadu_ps(c.planes[1].data() + e));
+            const __m256 d2 = _mm256_sub_ps(p2, _mm256_loadu_ps(c.planes[2].data() + e));
+            const __m256 d3 = _mm256_sub_ps(p3, _mm256_loadu_ps(c.planes[3].data() + e));
+            __m256 d = _mm256_mul_ps(d0, d0);
+            d = _mm256_add_ps(d, _mm256_mul_ps(d1, d1));
+            d = _mm256_add_ps(d, _mm256_mul_ps(d2, d2));
+            d = _mm256_add_ps(d, _mm256_mul_ps(d3, d3));
+            const __m256 nearer = _mm256_cmp_ps(d, best, _CMP_LT_OQ);
+            best = _mm256_blendv_ps(best, d, nearer);
+            bestIndex = _mm256_blendv_epi8(bestIndex, index, _mm256_castps_si256(nearer));
+            index = _mm256_add_epi32(index, eight);
+        }
+        alignas(32) float distances[8];
+        alignas(32) int indexes[8];
+        _mm256_store_ps(distances, best);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(indexes), bestIndex);
+        _mm256_zeroupper();
+        int chosen = indexes[0];
+        float nearest = distances[0];
+        for (int lane = 1; lane < 8; ++lane)
+            if (distances[lane] < nearest ||
+                (distances[lane] == nearest && indexes[lane] < chosen)) {
+                nearest = distances[lane];
+                chosen = indexes[lane];
+            }
+        return chosen;
+    }
+#endif
+
     std::array<SClass, 2> m_classes;
 };
 
@@ -309,8 +406,13 @@ float Reach(const SColour& colour, const SEntry& entry)
 void AddFarthest(std::vector<SColour>& colours, std::vector<SEntry>& entries, int most)
 {
     std::vector<float> reach(colours.size());
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        reach[i] = Reach(colours[i], entries[static_cast<std::size_t>(colours[i].box)]);
+    // Each colour's distance to its entry, kept as the entries come.
+    std::vector<float> current(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const SEntry& entry = entries[static_cast<std::size_t>(colours[i].box)];
+        reach[i] = Reach(colours[i], entry);
+        current[i] = Distance(colours[i], entry);
+    }
     while (static_cast<int>(entries.size()) < most) {
         const auto worst = std::max_element(reach.begin(), reach.end());
         if (worst == reach.end() || *worst <= kAlikeReach)
@@ -325,9 +427,10 @@ void AddFarthest(std::vector<SColour>& colours, std::vector<SEntry>& entries, in
             SColour& colour = colours[i];
             if (IsOpaque(colour) != opaque)
                 continue;
-            if (Distance(colour, added) <
-                Distance(colour, entries[static_cast<std::size_t>(colour.box)])) {
+            const float distance = Distance(colour, added);
+            if (distance < current[i]) {
                 colour.box = index;
+                current[i] = distance;
                 reach[i] = Reach(colour, added);
             }
         }
@@ -418,7 +521,8 @@ std::vector<SColour> MergeIntoCells(const std::vector<SColour>& colours)
 void ReduceWithAlpha(const QImage& argb, QImage& indexed, SQuantised& result)
 {
     CColourCounts counts;
-    CountColours(argb, counts);
+    std::vector<SRun> runs;
+    CountColours(argb, counts, runs);
     std::vector<SColour> colours;
     for (std::size_t slot = 0; slot < counts.Slots(); ++slot) {
         const QRgb key = counts.Key(slot);
@@ -445,24 +549,27 @@ void ReduceWithAlpha(const QImage& argb, QImage& indexed, SQuantised& result)
             colour.box = nearest.Of(colour);
     }
     AddFarthest(colours, entries, AlphaPaletteColours);
+    std::vector<std::uint8_t> indexOf(counts.Used());
     for (const SColour& colour : colours)
-        counts.Index(counts.Find(colour.argb)) = static_cast<std::uint8_t>(colour.box);
+        indexOf[counts.IdOf(colour.argb)] = static_cast<std::uint8_t>(colour.box);
 
     const auto transparent = static_cast<std::uint8_t>(entries.size());
     const int width = argb.width();
     const int height = argb.height();
+    std::size_t run = 0;
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         std::uint8_t* out = indexed.scanLine(y);
-        QRgb previous = 0;
-        std::uint8_t index = transparent;
-        for (int x = 0; x < width; ++x) {
-            const QRgb colour = line[x];
-            if (colour != previous || x == 0) {
-                index = qAlpha(colour) == 0 ? transparent : counts.IndexOf(colour);
-                previous = colour;
+        for (int x = 0; x < width; ++run) {
+            const SRun& r = runs[run];
+            const std::uint8_t index = r.colour == NoColour ? transparent : indexOf[r.colour];
+            // Most runs are a pixel or two: not worth a call.
+            if (r.length <= 8) {
+                for (std::uint32_t k = 0; k < r.length; ++k)
+                    out[x + static_cast<int>(k)] = index;
+            } else {
+                std::memset(out + x, index, r.length);
             }
-            out[x] = index;
+            x += static_cast<int>(r.length);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "VideoFormats.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -136,15 +137,6 @@ void StampTimes(CDsData& set, std::uint32_t presentation, const CWds* windows = 
                        DecodeStart(presentation, DecodeDuration(set, windows, objects)));
 }
 
-// The time a set asks for and what it tells about the lines, until the
-// whole epoch is timed.
-struct SSetPlan {
-    std::uint32_t presentation = 0;  // ticks the lines ask for
-    std::int32_t timedLike = -1;     // a set whose windows and objects time this one
-    std::array<std::int32_t, 2> line{-1, -1};
-    bool ending = false;
-};
-
 // Stamps the sets in order. Each is decoded only after the set before it is
 // on screen (its objects and palette are sent again while that set shows
 // them), its window segment is stamped after its decoding starts, and no
@@ -152,7 +144,8 @@ struct SSetPlan {
 // whose time leaves too little for that comes later by the missing ticks,
 // and the change is recorded.
 void TimeSets(CEpochData& epoch, std::size_t first, const std::vector<SSetPlan>& plans,
-              SGroupContext& group, double rate)
+              std::optional<std::uint32_t>& lastPts, std::vector<SAdjustment>& adjustments,
+              double rate)
 {
     const std::uint32_t frame = FrameToTicks(1, rate);
     for (std::size_t k = first; k < epoch.size(); ++k) {
@@ -171,12 +164,12 @@ void TimeSets(CEpochData& epoch, std::size_t first, const std::vector<SSetPlan>&
             duration = std::max(duration, WindowAreaTicks(pixels) + 1);
         }
         std::uint64_t presentation = std::max<std::uint64_t>(plan.presentation, duration + 1);
-        if (group.lastPts) {
+        if (lastPts) {
             presentation =
-                std::max<std::uint64_t>(presentation, *group.lastPts + std::uint64_t{duration});
+                std::max<std::uint64_t>(presentation, *lastPts + std::uint64_t{duration});
             if (!set.Wds)
                 presentation =
-                    std::max<std::uint64_t>(presentation, *group.lastPts + std::uint64_t{frame});
+                    std::max<std::uint64_t>(presentation, *lastPts + std::uint64_t{frame});
         }
         const auto given =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(presentation, 0xFFFFFFFFu));
@@ -187,10 +180,10 @@ void TimeSets(CEpochData& epoch, std::size_t first, const std::vector<SSetPlan>&
             adjustment.ending = plan.ending;
             adjustment.wanted = plan.presentation;
             adjustment.given = given;
-            group.adjustments.push_back(adjustment);
+            adjustments.push_back(adjustment);
         }
         SetDisplaySetTimes(set, given, given - duration);
-        group.lastPts = given;
+        lastPts = given;
     }
 }
 
@@ -344,10 +337,13 @@ SObjectPlan PlanObjects(const std::vector<SStateView>& views)
 
 // Encodes one set per state and the clearing set. Stops at an object that
 // cannot be coded, leaving the sets made so far.
-void EncodePlain(CEpochData& epoch, SGroupContext& group, const std::vector<SDisplayState>& states,
+void EncodePlain(SComposedGroup& composed, SGroupContext& group,
+                 const std::vector<SDisplayState>& states,
                  const std::vector<std::vector<QImage>>& indexed, const SQuantised& palette,
-                 std::uint16_t& counter, double rate)
+                 double rate)
 {
+    CEpochData& epoch = composed.epoch;
+    std::uint16_t& counter = composed.compositions;
     // What each state shows; overlapping pictures of both lanes become one.
     std::vector<QImage> mergedPictures;
     mergedPictures.reserve(states.size());
@@ -385,6 +381,7 @@ void EncodePlain(CEpochData& epoch, SGroupContext& group, const std::vector<SDis
     const std::size_t first = epoch.size();
     std::vector<SSetPlan> plans;
     const SObjectPlan objects = PlanObjects(views);
+    std::map<const QImage*, std::vector<std::uint8_t>> coded;
     const std::vector<std::size_t>& starts = objects.starts;
     std::vector<SWindow> windows;
     for (std::size_t s = 0; s < starts.size(); ++s) {
@@ -454,7 +451,12 @@ void EncodePlain(CEpochData& epoch, SGroupContext& group, const std::vector<SDis
             }
             for (std::size_t j = 0; j < view.shown.size(); ++j) {
                 const SSentObject& sent = objects.sent[k][j];
-                if (!AddObjectSegments(set, *view.shown[j].picture, sent.id, sent.version)) {
+                // A picture sent again in a later set is coded once.
+                const QImage* picture = view.shown[j].picture;
+                auto data = coded.find(picture);
+                if (data == coded.end())
+                    data = coded.emplace(picture, EncodeObjectData(*picture)).first;
+                if (!AddObjectFragments(set, data->second, sent.id, sent.version)) {
                     failed = true;
                     break;
                 }
@@ -467,7 +469,7 @@ void EncodePlain(CEpochData& epoch, SGroupContext& group, const std::vector<SDis
             if (failed) {
                 // The unfinished set goes out only if it still passes the
                 // check, but never with unset time stamps.
-                TimeSets(epoch, first, plans, group, rate);
+                composed.timings.push_back({first, std::move(plans)});
                 return;
             }
         }
@@ -485,13 +487,16 @@ void EncodePlain(CEpochData& epoch, SGroupContext& group, const std::vector<SDis
     plan.line = views.back().line;
     plan.ending = true;
     plans.push_back(plan);
-    TimeSets(epoch, first, plans, group, rate);
+    composed.timings.push_back({first, std::move(plans)});
 }
 
-void EncodeFades(CEpochData& epoch, SGroupContext& group, const std::vector<SDisplayState>& states,
+void EncodeFades(SComposedGroup& composed, SGroupContext& group,
+                 const std::vector<SDisplayState>& states,
                  const std::vector<std::vector<QImage>>& indexed, const SQuantised& palette,
-                 std::uint16_t& counter, double rate)
+                 double rate)
 {
+    CEpochData& epoch = composed.epoch;
+    std::uint16_t& counter = composed.compositions;
     for (std::size_t k = 0; k < states.size(); ++k) {
         const SDisplayState& state = states[k];
         const std::size_t lane = state.eventIndex[0] >= 0 ? 0 : 1;
@@ -533,7 +538,7 @@ void EncodeFades(CEpochData& epoch, SGroupContext& group, const std::vector<SDis
             plan.ending = steps[s].clear;
             plans.push_back(plan);
         }
-        TimeSets(epoch, first, plans, group, rate);
+        composed.timings.push_back({first, std::move(plans)});
     }
 }
 
@@ -718,12 +723,13 @@ void BuildFadeDisplaySets(CEpochData& epoch, std::uint16_t& compositionCounter,
     }
 }
 
-EGroupResult EncodeGroup(SGroupContext& group, QIODevice& main, QIODevice* mui,
-                         std::uint16_t& compositionCounter)
+EGroupResult ComposeGroup(SGroupContext& group, SComposedGroup& composed)
 {
+    composed = SComposedGroup{};
     const double rate = NominalRateOfCode(group.frameRateCode);
     if (!(rate > 0))
         return EGroupResult::NotEncoded;
+    composed.rate = rate;
     std::vector<SDisplayState> states;
     if (!MakeDisplayStates(group, states))
         return EGroupResult::NotEncoded;
@@ -751,12 +757,35 @@ EGroupResult EncodeGroup(SGroupContext& group, QIODevice& main, QIODevice* mui,
     KeepEveryLine(group, states, rate);
     ReportUnshown(group, states, rate);
 
-    CEpochData epoch;
     if (HasFades(group, states, windows))
-        EncodeFades(epoch, group, states, indexed, palette, compositionCounter, rate);
+        EncodeFades(composed, group, states, indexed, palette, rate);
     else
-        EncodePlain(epoch, group, states, indexed, palette, compositionCounter, rate);
+        EncodePlain(composed, group, states, indexed, palette, rate);
+    return EGroupResult::Written;
+}
 
-    return WriteEpoch(epoch, main, mui) == EWriteResult::Failed ? EGroupResult::WriteFailed
-                                                                : EGroupResult::Written;
+EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
+                                std::vector<SAdjustment>& adjustments, QIODevice& main,
+                                QIODevice* mui, std::uint16_t& compositionCounter)
+{
+    for (const SSetTiming& timing : composed.timings)
+        TimeSets(composed.epoch, timing.first, timing.plans, lastPts, adjustments, composed.rate);
+    // The compositions were numbered from 0 within the group.
+    for (CDsData& set : composed.epoch)
+        set.Pcs.CompositionNumber =
+            static_cast<std::uint16_t>(set.Pcs.CompositionNumber + compositionCounter);
+    compositionCounter = static_cast<std::uint16_t>(compositionCounter + composed.compositions);
+    return WriteEpoch(composed.epoch, main, mui) == EWriteResult::Failed ? EGroupResult::WriteFailed
+                                                                         : EGroupResult::Written;
+}
+
+EGroupResult EncodeGroup(SGroupContext& group, QIODevice& main, QIODevice* mui,
+                         std::uint16_t& compositionCounter)
+{
+    SComposedGroup composed;
+    const EGroupResult result = ComposeGroup(group, composed);
+    if (result != EGroupResult::Written)
+        return result;
+    return WriteComposedGroup(composed, group.lastPts, group.adjustments, main, mui,
+                              compositionCounter);
 }

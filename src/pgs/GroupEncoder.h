@@ -10,7 +10,9 @@
 
 #include <QIODevice>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 enum class EGroupResult {
@@ -20,9 +22,49 @@ enum class EGroupResult {
 };
 
 // `compositionCounter` numbers the compositions of the whole stream; it is
-// read into each PCS and incremented (wrapping at 16 bits).
+// read into each PCS and incremented (wrapping at 16 bits). The same as
+// ComposeGroup and then WriteComposedGroup.
 EGroupResult EncodeGroup(SGroupContext& group, QIODevice& main, QIODevice* mui,
                          std::uint16_t& compositionCounter);
+
+// The time a set asks for and what it tells about the lines, until the
+// sets are stamped in stream order.
+struct SSetPlan {
+    std::uint32_t presentation = 0;  // ticks the lines ask for
+    std::int32_t timedLike = -1;     // a set whose windows and objects time this one
+    std::array<std::int32_t, 2> line{-1, -1};
+    bool ending = false;
+};
+
+// Sets [first, first + plans.size()) of an epoch, stamped together.
+struct SSetTiming {
+    std::size_t first = 0;
+    std::vector<SSetPlan> plans;
+};
+
+// One group made into its epoch, apart from what depends on the groups
+// before it: its compositions are numbered from 0 and its sets are not
+// yet stamped. Composing touches nothing but the group, so groups can be
+// composed on several threads and written in order.
+struct SComposedGroup {
+    CEpochData epoch;
+    std::vector<SSetTiming> timings;
+    std::uint16_t compositions = 0;  // how many compositions the epoch numbers
+    double rate = 0;
+};
+
+// Display states, palette, objects and display sets of a group; what the
+// encoder changes for the decoder goes to `group.adjustments`. Written when
+// the group was composed (its epoch may still come out empty).
+EGroupResult ComposeGroup(SGroupContext& group, SComposedGroup& composed);
+
+// Stamps the sets after the stream's last presentation `lastPts` (which it
+// moves on), numbers the compositions from `compositionCounter` and writes
+// the epoch. The sets that come later than asked are added to
+// `adjustments`.
+EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
+                                std::vector<SAdjustment>& adjustments, QIODevice& main,
+                                QIODevice* mui, std::uint16_t& compositionCounter);
 
 // One step of a fade.
 struct SFadeStep {

@@ -1,9 +1,12 @@
 #include "ObjectCoding.h"
 
+#include "Runs.h"
+
 #include "ByteOrder.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,46 +25,66 @@ std::uint64_t MinimumRowData(int width)
     return 2 + (3 * static_cast<std::uint64_t>(width) + MaxRun - 1) / MaxRun;
 }
 
-void EncodeRun(std::uint8_t colour, int length, std::vector<std::uint8_t>& out)
+// The code of one run, written at `out`; returns the end of what it wrote
+// (at most four bytes).
+std::uint8_t* EncodeRun(std::uint8_t colour, int length, std::uint8_t* out)
 {
     if (colour != 0) {
         if (length <= 2) {
-            out.insert(out.end(), static_cast<std::size_t>(length), colour);
+            *out++ = colour;
+            if (length == 2)
+                *out++ = colour;
         } else if (length < 64) {
-            out.push_back(0x00);
-            out.push_back(static_cast<std::uint8_t>(0x80 + length));
-            out.push_back(colour);
+            *out++ = 0x00;
+            *out++ = static_cast<std::uint8_t>(0x80 + length);
+            *out++ = colour;
         } else {
-            out.push_back(0x00);
-            out.push_back(static_cast<std::uint8_t>(0xC0 + (length >> 8)));
-            out.push_back(static_cast<std::uint8_t>(length & 0xFF));
-            out.push_back(colour);
+            *out++ = 0x00;
+            *out++ = static_cast<std::uint8_t>(0xC0 + (length >> 8));
+            *out++ = static_cast<std::uint8_t>(length & 0xFF);
+            *out++ = colour;
         }
     } else if (length < 64) {
-        out.push_back(0x00);
-        out.push_back(static_cast<std::uint8_t>(length));
+        *out++ = 0x00;
+        *out++ = static_cast<std::uint8_t>(length);
     } else {
-        out.push_back(0x00);
-        out.push_back(static_cast<std::uint8_t>(0x40 + ((length >> 8) & 0x3F)));
-        out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+        *out++ = 0x00;
+        *out++ = static_cast<std::uint8_t>(0x40 + ((length >> 8) & 0x3F));
+        *out++ = static_cast<std::uint8_t>(length & 0xFF);
     }
+    return out;
+}
+
+// The most bytes a row can take: two a pixel (single transparent pixels)
+// and the end code.
+std::size_t MostRowData(int width)
+{
+    return 2 * static_cast<std::size_t>(width) + 2;
+}
+
+// A row's code written at `out`, which has room for MostRowData; returns
+// the end of what it wrote.
+std::uint8_t* EncodeRowAt(const std::uint8_t* row, int width, std::uint8_t* out)
+{
+    int x = 0;
+    while (x < width) {
+        const std::uint8_t colour = row[x];
+        const int end = RunEnd<std::uint8_t>(row, x + 1, std::min(width, x + MaxRun), colour);
+        out = EncodeRun(colour, end - x, out);
+        x = end;
+    }
+    *out++ = 0x00;
+    *out++ = 0x00;
+    return out;
 }
 
 }  // namespace
 
 void EncodeObjectRow(const std::uint8_t* row, int width, std::vector<std::uint8_t>& out)
 {
-    int x = 0;
-    while (x < width) {
-        const std::uint8_t colour = row[x];
-        int end = x + 1;
-        while (end < width && row[end] == colour && end - x < MaxRun)
-            ++end;
-        EncodeRun(colour, end - x, out);
-        x = end;
-    }
-    out.push_back(0x00);
-    out.push_back(0x00);
+    const std::size_t at = out.size();
+    out.resize(at + MostRowData(width));
+    out.resize(static_cast<std::size_t>(EncodeRowAt(row, width, out.data() + at) - out.data()));
 }
 
 std::vector<std::uint8_t> EncodeObjectData(const QImage& picture)
@@ -76,13 +99,14 @@ std::vector<std::uint8_t> EncodeObjectData(const QImage& picture)
     if (width > 0xFFFF || height > 0xFFFF)
         return {};
 
-    std::vector<std::uint8_t> data;
-    // Mixed runs of one or two pixels cost a byte a pixel; most text is far
-    // cheaper, so this is a generous first guess, not a bound.
-    data.reserve(ObjectHeadSize + static_cast<std::size_t>(height) * (width + 2));
-    data.resize(ObjectHeadSize);
+    // Written into room for the worst case, without clearing it first, and
+    // kept at its own length.
+    const std::size_t most = ObjectHeadSize + static_cast<std::size_t>(height) * MostRowData(width);
+    const std::unique_ptr<std::uint8_t[]> room(new std::uint8_t[most]);
+    std::uint8_t* end = room.get() + ObjectHeadSize;
     for (int y = 0; y < height; ++y)
-        EncodeObjectRow(indexed.constScanLine(y), width, data);
+        end = EncodeRowAt(indexed.constScanLine(y), width, end);
+    std::vector<std::uint8_t> data(room.get(), end);
 
     const std::size_t length = data.size() - 3;
     if (length > MaxDataLength)
@@ -208,7 +232,12 @@ std::vector<COds> MakeObjectFragments(const std::vector<std::uint8_t>& data, std
 bool AddObjectSegments(CDsData& set, const QImage& picture, std::uint16_t objectId,
                        std::uint8_t version)
 {
-    const std::vector<std::uint8_t> data = EncodeObjectData(picture);
+    return AddObjectFragments(set, EncodeObjectData(picture), objectId, version);
+}
+
+bool AddObjectFragments(CDsData& set, const std::vector<std::uint8_t>& data, std::uint16_t objectId,
+                        std::uint8_t version)
+{
     if (data.empty())
         return false;
     for (COds& ods : MakeObjectFragments(data, objectId, version))

@@ -38,3 +38,7 @@ std::vector<COds> MakeObjectFragments(const std::vector<std::uint8_t>& data, std
 // Returns false and adds nothing when the picture cannot be encoded.
 bool AddObjectSegments(CDsData& set, const QImage& picture, std::uint16_t objectId,
                        std::uint8_t version);
+// The same with the picture's object data encoded already (EncodeObjectData;
+// empty for a picture that cannot be encoded).
+bool AddObjectFragments(CDsData& set, const std::vector<std::uint8_t>& data, std::uint16_t objectId,
+                        std::uint8_t version);

@@ -1,5 +1,7 @@
 #include "Quantiser.h"
 
+#include "Runs.h"
+
 #include "AlphaPalette.h"
 
 #include <QRect>
@@ -69,10 +71,12 @@ bool TryExactPalette(const QImage& argb, QImage& indexed, SQuantised& result)
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         std::uint8_t* out = indexed.scanLine(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width;) {
             const QRgb colour = line[x];
+            const int end = RunEnd<QRgb>(line, x + 1, width, colour);
             if (qAlpha(colour) == 0) {
                 transparentSeen = true;
+                x = end;
                 continue;
             }
             if (!anyOpaque || colour != previous) {
@@ -89,7 +93,8 @@ bool TryExactPalette(const QImage& argb, QImage& indexed, SQuantised& result)
                 previous = colour;
                 previousIndex = static_cast<std::uint8_t>(index);
             }
-            out[x] = previousIndex;
+            std::fill(out + x, out + end, previousIndex);
+            x = end;
         }
     }
     if (transparentSeen) {
@@ -106,10 +111,12 @@ bool TryExactPalette(const QImage& argb, QImage& indexed, SQuantised& result)
         for (int y = 0; y < height; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
             std::uint8_t* out = indexed.scanLine(y);
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width;) {
+                const int end = RunEnd<QRgb>(line, x + 1, width, line[x]);
                 if (qAlpha(line[x]) == 0) {
-                    out[x] = transparentIndex;
+                    std::fill(out + x, out + end, transparentIndex);
                 }
+                x = end;
             }
         }
     }

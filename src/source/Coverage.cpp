@@ -1,11 +1,54 @@
 #include "source/Coverage.h"
 
+#include "platform/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+// The first cell from `from` on that is not 0 (or -0), or `end`.
+int NextEdgeCellPlain(const float* row, int from, int end)
+{
+    while (from < end && row[from] == 0.0f)
+        ++from;
+    return from;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) int NextEdgeCellWide(const float* row, int from, int end)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    for (; from + 8 <= end; from += 8) {
+        const int empty =
+            _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(row + from), zero, _CMP_EQ_OQ));
+        if (empty != 0xFF) {
+            _mm256_zeroupper();
+            return from + __builtin_ctz(~static_cast<unsigned>(empty));
+        }
+    }
+    _mm256_zeroupper();
+    return NextEdgeCellPlain(row, from, end);
+}
+
+int NextEdgeCell(const float* row, int from, int end)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? NextEdgeCellWide(row, from, end) : NextEdgeCellPlain(row, from, end);
+}
+#else
+int NextEdgeCell(const float* row, int from, int end)
+{
+    return NextEdgeCellPlain(row, from, end);
+}
+#endif
 
 // The accumulation is a difference along each pixel row: a row's running
 // sum of `cells` is the signed coverage of its pixels (the winding number
@@ -46,26 +89,44 @@ public:
         }
     }
 
-    // Byte coverage of every pixel, by the fill rule.
+    // Byte coverage of every pixel, by the fill rule. Most cells of a row
+    // are empty; adding an empty cell (0 or -0) leaves the running sum as
+    // it is, so the pixels up to the next edge take the byte already made.
     void Resolve(QImage& alpha, bool oddEven) const
     {
+        const auto byte = [oddEven](float cover) {
+            float c = std::fabs(cover);
+            if (c > 1.0f) {
+                if (oddEven) {
+                    c = std::fmod(c, 2.0f);
+                    if (c > 1.0f)
+                        c = 2.0f - c;
+                } else {
+                    c = 1.0f;
+                }
+            }
+            return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+        };
         for (int y = 0; y < height_; ++y) {
             const float* row = cells_.data() + static_cast<std::size_t>(y) * width_;
             std::uint8_t* out = alpha.scanLine(y);
             float cover = 0.0f;
-            for (int x = 0; x < width_; ++x) {
-                cover += row[x];
-                float c = std::fabs(cover);
-                if (c > 1.0f) {
-                    if (oddEven) {
-                        c = std::fmod(c, 2.0f);
-                        if (c > 1.0f)
-                            c = 2.0f - c;
+            std::uint8_t value = byte(cover);
+            for (int x = 0; x < width_;) {
+                if (row[x] == 0.0f) {
+                    const int next = NextEdgeCell(row, x + 1, width_);
+                    if (next - x <= 8) {
+                        for (; x < next; ++x)
+                            out[x] = value;
                     } else {
-                        c = 1.0f;
+                        std::memset(out + x, value, static_cast<std::size_t>(next - x));
+                        x = next;
                     }
+                    continue;
                 }
-                out[x] = static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+                cover += row[x];
+                value = byte(cover);
+                out[x++] = value;
             }
         }
     }
@@ -143,6 +204,9 @@ QImage CoverPath(const QPainterPath& path, const QRect& area)
     if (alpha.isNull())
         return {};
     CCoverageCells cells(area.width(), area.height());
+    // The cells were just cleared by the C library; the edges' arithmetic
+    // that follows is SSE-encoded.
+    CleanVectorState();
     const QPointF origin = area.topLeft();
     // Every subpath is closed back to its start; curves are cut into
     // chords that stay within a twentieth of a pixel of them.

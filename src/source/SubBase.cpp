@@ -1,6 +1,9 @@
 #include "SubBase.h"
 
 #include "PictureLine.h"
+#include "platform/UserMessages.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +34,63 @@ std::uint32_t Nearest(double value)
 bool CSubBase::GetLineImage(int lineIndex, SLineRequest& request)
 {
     return GetPictureLineImage(lineIndex, request);
+}
+
+namespace {
+
+// A line drawn already: the drawing hands over its result, and what the
+// drawing had to tell, for the caller to tell in the order of the lines.
+class CDrawnLine : public CLineDrawing {
+public:
+    CDrawnLine(bool drawn, QImage picture, std::int32_t x, std::int32_t y, QString told)
+        : drawn_(drawn), picture_(std::move(picture)), x_(x), y_(y), told_(std::move(told))
+    {
+    }
+    bool Draw(SLineRequest& request, QString& failure) override
+    {
+        request.image = std::move(picture_);
+        request.posX = x_;
+        request.posY = y_;
+        failure = told_;
+        return drawn_;
+    }
+
+private:
+    bool drawn_;
+    QImage picture_;
+    std::int32_t x_;
+    std::int32_t y_;
+    QString told_;
+};
+
+// Keeps what a drawing tells the user, for as long as it lives.
+class CToldLater : public CUserMessages {
+public:
+    CToldLater() : previous_(&UserMessages()) { SetUserMessages(this); }
+    ~CToldLater() override { SetUserMessages(previous_); }
+    CToldLater(const CToldLater&) = delete;
+    CToldLater& operator=(const CToldLater&) = delete;
+
+    void Show(const QString& text, EMessageKind) override { told.push_back(text); }
+    // Drawing asks nothing; were it to, nothing is risked.
+    bool AskOkCancel(const QString&, const QString&) override { return false; }
+    ESaveAnswer AskSaveDiscardCancel(const QString&) override { return ESaveAnswer::Cancel; }
+
+    QStringList told;
+
+private:
+    CUserMessages* previous_;
+};
+
+}  // namespace
+
+std::unique_ptr<CLineDrawing> CSubBase::PrepareLineImage(int lineIndex, const SLineRequest& request)
+{
+    SLineRequest drawn = request;
+    CToldLater messages;
+    const bool ok = GetLineImage(lineIndex, drawn);
+    return std::make_unique<CDrawnLine>(ok, std::move(drawn.image), drawn.posX, drawn.posY,
+                                        messages.told.join(QLatin1Char('\n')));
 }
 
 bool CSubBase::GetPictureLineImage(int lineIndex, SLineRequest& request)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CSubBase;
@@ -51,6 +52,17 @@ struct SLineRequest {
     std::int32_t posY = 0;
 };
 
+// A line's picture taken apart from its source: made on the thread that
+// owns the source, drawn on any thread, each drawing by one thread.
+class CLineDrawing {
+public:
+    virtual ~CLineDrawing() = default;
+    // Puts the picture into `request.image` (null: nothing to show) with the
+    // line's explicit position. False for a failure that stops a build,
+    // with what to tell the user in `failure` (empty when already told).
+    virtual bool Draw(SLineRequest& request, QString& failure) = 0;
+};
+
 class CSubBase {
 public:
     virtual ~CSubBase() = default;
@@ -66,6 +78,12 @@ public:
     // true with a null picture means the line shows nothing. The base draws
     // picture lines only and answers false for text lines.
     virtual bool GetLineImage(int lineIndex, SLineRequest& request);
+
+    // What drawing line `lineIndex` with `request` takes from the source,
+    // for a drawing on another thread. The base draws the line here, with
+    // GetLineImage, and the drawing hands over the result.
+    virtual std::unique_ptr<CLineDrawing> PrepareLineImage(int lineIndex,
+                                                           const SLineRequest& request);
 
     // Sorts the lines and repairs their times for the frame rate: an end of
     // 0 runs to the next start, long runs of touching lines get a gap, and

@@ -1,6 +1,8 @@
 #include "source/TextEffects.h"
 
+#include "source/CoverBlend.h"
 #include "source/Coverage.h"
+#include "source/OutlineBand.h"
 
 #include <QColor>
 #include <QPen>
@@ -18,18 +20,6 @@ inline unsigned MulDiv255(unsigned x, unsigned a)
 {
     const unsigned t = x * a + 128;
     return (t + (t >> 8)) >> 8;
-}
-
-// Source-over of a premultiplied pixel.
-inline QRgb Over(QRgb source, QRgb target)
-{
-    const unsigned rest = 255 - qAlpha(source);
-    if (rest == 0 || target == 0)
-        return source;
-    return qRgba(qRed(source) + MulDiv255(qRed(target), rest),
-                 qGreen(source) + MulDiv255(qGreen(target), rest),
-                 qBlue(source) + MulDiv255(qBlue(target), rest),
-                 qAlpha(source) + MulDiv255(qAlpha(target), rest));
 }
 
 // A straight colour premultiplied and scaled by a coverage.
@@ -62,13 +52,18 @@ QImage* CompositeTarget(QPainter& graphics)
 // The glyphs' coverage over their bounds grown by `reach`, as far as that
 // can matter to the picture: the part `reach` beyond its edges is kept so
 // that an outline grown from there reaches into the picture as it should.
+// The part of the picture the glyphs' coverage is taken over.
+QRect CoverageArea(const QImage& target, const QRectF& glyphs, int reach)
+{
+    return glyphs.toAlignedRect()
+        .adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1)
+        .intersected(target.rect().adjusted(-reach, -reach, reach, reach));
+}
+
 SGlyphCoverage CoverGlyphs(const QImage& target, const QPainterPath& placed, int reach)
 {
     SGlyphCoverage coverage;
-    coverage.area = placed.boundingRect()
-                        .toAlignedRect()
-                        .adjusted(-reach - 1, -reach - 1, reach + 1, reach + 1)
-                        .intersected(target.rect().adjusted(-reach, -reach, reach, reach));
+    coverage.area = CoverageArea(target, placed.boundingRect(), reach);
     if (coverage.area.isEmpty())
         return coverage;
     coverage.alpha = CoverPath(placed, coverage.area);
@@ -90,9 +85,7 @@ void ComposeFill(QImage& target, const SGlyphCoverage& coverage, QRgb colour)
         const std::uint8_t* cover = coverage.alpha.constScanLine(y - coverage.area.top()) +
                                     (area.left() - coverage.area.left());
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        for (int x = 0; x < area.width(); ++x)
-            if (cover[x] != 0)
-                line[x] = Over(paints[cover[x]], line[x]);
+        BlendCovered(line, cover, area.width(), paints);
     }
 }
 
@@ -134,15 +127,8 @@ bool CTextEffect::Draw(QPainter& graphics, CTextPageBase& page, float x, float y
         const QPointF shift(graphics.transform().dx(), graphics.transform().dy());
         const SGlyphCoverage coverage =
             CoverGlyphs(*target, path.translated(shift), OutlineReach());
-        ComposeOutline(*target, coverage);
-        if (solid_) {
-            ComposeFill(*target, coverage, fillColor_);
+        if (Compose(*target, coverage))
             return true;
-        }
-        if (paintable && brush_->style() == Qt::SolidPattern) {
-            ComposeFill(*target, coverage, brush_->color().rgba());
-            return true;
-        }
     } else {
         DrawOutline(graphics, path);
         if (solid_) {
@@ -154,6 +140,25 @@ bool CTextEffect::Draw(QPainter& graphics, CTextPageBase& page, float x, float y
         return false;
     graphics.fillPath(path, *brush_);
     return true;
+}
+
+bool CTextEffect::FillsSolid() const
+{
+    return solid_ || (brush_ && brush_->style() == Qt::SolidPattern);
+}
+
+bool CTextEffect::Compose(QImage& target, const SGlyphCoverage& coverage)
+{
+    ComposeOutline(target, coverage);
+    if (solid_) {
+        ComposeFill(target, coverage, fillColor_);
+        return true;
+    }
+    if (brush_ && brush_->style() == Qt::SolidPattern) {
+        ComposeFill(target, coverage, brush_->color().rgba());
+        return true;
+    }
+    return false;
 }
 
 COutline::COutline(std::uint32_t outlineColor, int thickness)
@@ -171,70 +176,6 @@ std::unique_ptr<CTextEffect> COutline::Clone() const
     return copy;
 }
 
-namespace {
-
-// Every pixel of `to` becomes the larger of itself and what its pixel of
-// `from` gives with `lift` added (0 where `from` is empty), sixteen at a
-// time where it can.
-void RaiseRow(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, int count, int lift)
-{
-    int x = 0;
-    if (lift >= 0) {
-        const auto up = static_cast<std::uint8_t>(std::min(lift, 255));
-        const auto top = static_cast<std::uint8_t>(255 - up);
-        const auto raised = [up, top](std::uint8_t v) {
-            const std::uint8_t r = v > top ? std::uint8_t{255} : static_cast<std::uint8_t>(v + up);
-            return v != 0 ? r : std::uint8_t{0};
-        };
-        for (; x + 16 <= count; x += 16)
-            for (int k = 0; k < 16; ++k)
-                to[x + k] = std::max(to[x + k], raised(from[x + k]));
-        for (; x < count; ++x)
-            to[x] = std::max(to[x], raised(from[x]));
-        return;
-    }
-    const auto down = static_cast<std::uint8_t>(std::min(-lift, 255));
-    const auto lowered = [down](std::uint8_t v) {
-        return v > down ? static_cast<std::uint8_t>(v - down) : std::uint8_t{0};
-    };
-    for (; x + 16 <= count; x += 16)
-        for (int k = 0; k < 16; ++k)
-            to[x + k] = std::max(to[x + k], lowered(from[x + k]));
-    for (; x < count; ++x)
-        to[x] = std::max(to[x], lowered(from[x]));
-}
-
-// The coverage of a pen of `radius` run along the edge of a coverage, on
-// the side the coverage lies. A pixel of coverage c has the edge about
-// 0.5 - c beyond its centre, so a pixel d away lies about d + 0.5 - c from
-// the edge and the pen covers r + 0.5 minus that of it: c + r - d. The
-// largest over the pixels within reach is exact for edges along the rows
-// and columns, and close for any other.
-std::vector<std::uint8_t> Grow(const std::vector<std::uint8_t>& source, int width, int height,
-                               double radius)
-{
-    const int reach = static_cast<int>(std::ceil(radius + 1));
-    std::vector<std::uint8_t> grown(source.size(), 0);
-    for (int dy = -reach; dy <= reach; ++dy) {
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const double lift = radius - std::hypot(dx, dy);
-            if (lift <= -1)
-                continue;
-            const int x0 = std::max(0, -dx);
-            const int x1 = std::min(width, width - dx);
-            if (x1 <= x0)
-                continue;
-            for (int y = std::max(0, -dy); y < std::min(height, height - dy); ++y)
-                RaiseRow(grown.data() + static_cast<std::size_t>(y) * width + x0,
-                         source.data() + static_cast<std::size_t>(y + dy) * width + dx + x0,
-                         x1 - x0, static_cast<int>(std::lround(lift * 255)));
-        }
-    }
-    return grown;
-}
-
-}  // namespace
-
 int COutline::OutlineReach() const
 {
     return thickness_ > 0 ? static_cast<int>(std::ceil(thickness_ / 2.0 + 1)) : 0;
@@ -251,22 +192,11 @@ void COutline::ComposeOutline(QImage& target, const SGlyphCoverage& coverage)
     // anti-aliased stroking of glyph curves.
     const int width = coverage.area.width();
     const int height = coverage.area.height();
-    std::vector<std::uint8_t> source(static_cast<std::size_t>(width) * height);
-    std::vector<std::uint8_t> inverted(source.size());
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = coverage.alpha.constScanLine(y);
-        std::uint8_t* plain = source.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* flipped = inverted.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            plain[x] = from[x];
-            flipped[x] = static_cast<std::uint8_t>(255 - from[x]);
-        }
-    }
-    const double radius = thickness_ / 2.0;
-    std::vector<std::uint8_t> band = Grow(source, width, height, radius);
-    const std::vector<std::uint8_t> inside = Grow(inverted, width, height, radius);
-    for (std::size_t i = 0; i < band.size(); ++i)
-        band[i] = std::min(band[i], inside[i]);
+    // Every byte of the band is written.
+    const std::unique_ptr<std::uint8_t[]> band(
+        new std::uint8_t[static_cast<std::size_t>(width) * height]);
+    OutlineBand(coverage.alpha.constBits(), width, height,
+                static_cast<int>(coverage.alpha.bytesPerLine()), thickness_ / 2.0, band.get());
 
     const QRect area = coverage.area.intersected(target.rect());
     if (area.isEmpty())
@@ -281,13 +211,11 @@ void COutline::ComposeOutline(QImage& target, const SGlyphCoverage& coverage)
             qRgba(qRed(colour) * a / 255, qGreen(colour) * a / 255, qBlue(colour) * a / 255, a);
     }
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* cover = band.data() +
+        const std::uint8_t* cover = band.get() +
                                     static_cast<std::size_t>(y - coverage.area.top()) * width +
                                     (area.left() - coverage.area.left());
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        for (int x = 0; x < area.width(); ++x)
-            if (cover[x] != 0)
-                line[x] = Over(pens[cover[x]], line[x]);
+        BlendCovered(line, cover, area.width(), pens);
     }
 }
 
@@ -345,8 +273,71 @@ bool CTextRender::Measure(QPainter& graphics, CTextPageBase& page, QSize& size)
     return true;
 }
 
+namespace {
+
+// Whether `b` is `a` moved by (dx, dy), element for element and exactly.
+bool SameMoved(const QPainterPath& a, const QPainterPath& b, int dx, int dy)
+{
+    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+        return false;
+    for (int i = 0; i < a.elementCount(); ++i) {
+        const QPainterPath::Element ea = a.elementAt(i);
+        const QPainterPath::Element eb = b.elementAt(i);
+        if (ea.type != eb.type || ea.x + dx != eb.x || ea.y + dy != eb.y)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CTextRender::DrawSharingCoverage(QPainter& graphics, CTextPageBase& page)
+{
+    // The shadow's glyphs are the text's moved by the shadow's offset when
+    // the rows lie alike for both outlines (one row does): then one
+    // coverage serves both, taken where both reckon their pixels from the
+    // same corner, so that every byte is what each would have made alone.
+    QImage* target = CompositeTarget(graphics);
+    if (!target || graphics.transform().type() != QTransform::TxNone || !main_->FillsSolid() ||
+        !shadow_->FillsSolid() || main_->OutlineReach() != shadow_->OutlineReach())
+        return false;
+    int width = 0, height = 0;
+    QPainterPath shadowPath, mainPath;
+    shadowPath.setFillRule(Qt::OddEvenFill);
+    mainPath.setFillRule(Qt::OddEvenFill);
+    if (!shadow_->Measure(graphics, page, width, height) ||
+        !page.AddToPath(shadowPath, static_cast<float>(shadowDx_), static_cast<float>(shadowDy_)) ||
+        !main_->Measure(graphics, page, width, height) || !page.AddToPath(mainPath, 0.0f, 0.0f) ||
+        !SameMoved(mainPath, shadowPath, shadowDx_, shadowDy_))
+        return false;
+    const int reach = main_->OutlineReach();
+    const QRectF glyphs = mainPath.boundingRect();
+    const QRect mainArea = CoverageArea(*target, glyphs, reach);
+    const QRect shadowArea = CoverageArea(*target, glyphs.translated(shadowDx_, shadowDy_), reach);
+    const QRect unclipped = glyphs.toAlignedRect().adjusted(-reach - 1, -reach - 1, 0, 0);
+    if (mainArea.isEmpty() || shadowArea.isEmpty() || mainArea.topLeft() != unclipped.topLeft() ||
+        shadowArea.topLeft() != unclipped.topLeft() + QPoint(shadowDx_, shadowDy_))
+        return false;
+    // Taken once over both areas, in the text's place.
+    const QRect both = mainArea.united(shadowArea.translated(-shadowDx_, -shadowDy_));
+    const QImage alpha = CoverPath(mainPath, both);
+    if (alpha.isNull())
+        return false;
+    const auto part = [&](const QRect& area, QPoint moved) {
+        SGlyphCoverage coverage;
+        coverage.area = area;
+        coverage.alpha = alpha.copy(area.translated(-moved).translated(-both.topLeft()));
+        return coverage;
+    };
+    shadow_->Compose(*target, part(shadowArea, QPoint(shadowDx_, shadowDy_)));
+    main_->Compose(*target, part(mainArea, QPoint(0, 0)));
+    return true;
+}
+
 void CTextRender::Draw(QPainter& graphics, CTextPageBase& page)
 {
+    if (shadowOn_ && shadow_ && main_ && DrawSharingCoverage(graphics, page))
+        return;
     if (shadowOn_ && shadow_)
         shadow_->Draw(graphics, page, static_cast<float>(shadowDx_), static_cast<float>(shadowDy_));
     if (main_)
@@ -380,12 +371,8 @@ QImage CTextRender::Render(CTextPageBase& page, std::uint32_t background)
     // Converted here rather than by QImage, which hands larger pictures
     // to its thread pool: on a build's many small pictures the waking of
     // threads costs more than it saves.
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qUnpremultiply(line[x]);
-    }
+    for (int y = 0; y < picture.height(); ++y)
+        UnpremultiplyRow(reinterpret_cast<QRgb*>(picture.scanLine(y)), picture.width());
     picture.reinterpretAsFormat(QImage::Format_ARGB32);
     return picture;
 }

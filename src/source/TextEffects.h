@@ -56,6 +56,13 @@ public:
     virtual int OutlineReach() const { return 0; }
     virtual int GetThickness() const { return 0; }
 
+    // The outline and the fill composed on a premultiplied picture from
+    // the glyphs' coverage; false when the fill is not a solid colour and
+    // needs a painter.
+    bool Compose(QImage& target, const SGlyphCoverage& coverage);
+    // The fill is one colour, which Compose paints.
+    bool FillsSolid() const;
+
     // Fills with this colour (straight ARGB) from now on.
     void SetFillColor(std::uint32_t argb);
     // Fills with `brush` from now on; the effect does not own it.
@@ -129,6 +136,10 @@ public:
     QImage Render(CTextPageBase& page, std::uint32_t background);
 
 private:
+    // Both effects from one coverage of the glyphs, where that gives every
+    // pixel exactly; false when it cannot, and nothing is drawn.
+    bool DrawSharingCoverage(QPainter& graphics, CTextPageBase& page);
+
     std::unique_ptr<CTextEffect> main_;
     std::unique_ptr<CTextEffect> shadow_;
     std::unique_ptr<CTextEffect> shadowCopy_;  // kept with the shadow, never drawn

@@ -69,7 +69,7 @@ QFont STextWord::Font() const
     return font;
 }
 
-bool STextWord::Measure(QPainter& /*graphics*/, bool vertical, int allowance, QString* failure)
+bool STextWord::MeasureOutline(bool vertical, int allowance, QString* failure)
 {
     const auto fail = [failure](const QString& why) {
         if (failure)
@@ -86,6 +86,10 @@ bool STextWord::Measure(QPainter& /*graphics*/, bool vertical, int allowance, QS
         outline_ = shape.translated(-box.left(), -box.top());
         width = static_cast<float>(box.width()) + static_cast<float>(std::max(allowance, 0));
         height = static_cast<float>(box.height()) + static_cast<float>(std::max(allowance, 0));
+        bareWidth_ = static_cast<float>(box.width());
+        bareHeight_ = static_cast<float>(box.height());
+        measured_ = true;
+        measuredVertical_ = vertical;
         return true;
     }
     if (family.isEmpty())
@@ -138,9 +142,30 @@ bool STextWord::Measure(QPainter& /*graphics*/, bool vertical, int allowance, QS
         if (!vertical)
             height = std::max(height, static_cast<float>(metrics.lineSpacing()));
     }
+    bareWidth_ = width;
+    bareHeight_ = height;
+    measured_ = true;
+    measuredVertical_ = vertical;
     if (allowance > 0) {
         width += static_cast<float>(allowance);
         height += static_cast<float>(allowance);
+    }
+    return true;
+}
+
+bool STextWord::Measure(QPainter& /*graphics*/, bool vertical, int allowance, QString* failure)
+{
+    // The outline and its extent do not change with the allowance: a page
+    // measured for each effect takes its glyphs from the font once.
+    if (!measured_ || measuredVertical_ != vertical)
+        return MeasureOutline(vertical, allowance, failure);
+    width = bareWidth_;
+    height = bareHeight_;
+    const float grown =
+        drawing ? static_cast<float>(std::max(allowance, 0)) : static_cast<float>(allowance);
+    if (drawing || allowance > 0) {
+        width += grown;
+        height += grown;
     }
     return true;
 }

@@ -53,7 +53,14 @@ struct STextWord {
     QFont Font() const;
 
 private:
+    bool MeasureOutline(bool vertical, int allowance, QString* failure);
+
     QPainterPath outline_;  // made by Measure, run origin at (0, 0)
+    // The extent without an allowance, kept from the first measuring.
+    bool measured_ = false;
+    bool measuredVertical_ = false;
+    float bareWidth_ = 0.0f;
+    float bareHeight_ = 0.0f;
 };
 
 // One row of a page (a column on a vertical page).

@@ -22,12 +22,6 @@ std::int32_t FramesToMs(std::int32_t frame, double framesPerSecond)
     return static_cast<std::int32_t>(std::clamp(ms, 0.0, 2147483647.0));
 }
 
-// Why a line cannot be drawn, with its 1-based number.
-void ShowLineFailure(int lineIndex, const QString& cause)
-{
-    UserMessages().Show(LineFailureMessage(cause, lineIndex + 1), EMessageKind::Error);
-}
-
 bool Squeezed(int videoSizeIndex, bool squeeze)
 {
     return videoSizeIndex == 1 || ((videoSizeIndex == 3 || videoSizeIndex == 4) && squeeze);
@@ -141,81 +135,33 @@ void CTextSub::BuildLineList()
     }
 }
 
-bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request)
-{
-    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size())
-        return false;
-    const SSubLine& line = lines[static_cast<std::size_t>(lineIndex)];
-    if (!line.imageFile.isEmpty())
-        return GetPictureLineImage(lineIndex, request);
-    request.image = QImage();
-    if (!engine || !style || request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
-        return false;
-    const SVideoSize& frame = VideoSizeAt(request.videoSizeIndex);
-    engine->videoSize = {frame.Width, frame.Height};
-    if (request.frameRateIndex >= 0 && request.frameRateIndex < FrameRateCount)
-        engine->frameRate = static_cast<float>(FrameRateAt(request.frameRateIndex).Rate());
-    bool nothingToDraw = false;
-    QImage picture = RenderTextLine(lineIndex, request, &nothingToDraw);
-    const int named = LoadedLineIndex(line, lineIndex);
-    if (picture.isNull())
-        return nothingToDraw;
-    if (picture.width() > frame.Width || picture.height() > frame.Height) {
-        ShowLineFailure(named, FontTooBigReason());
-        return false;
-    }
-    if (Squeezed(request.videoSizeIndex, request.squeeze)) {
-        const int width = std::max(1, picture.width() * 3 / 4);
-        picture =
-            picture.scaled(width, picture.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                .convertToFormat(QImage::Format_ARGB32);
-        if (picture.isNull())
-            return false;
-    }
-    request.image = std::move(picture);
-    request.posX = line.posX;
-    request.posY = line.posY;
-    return true;
-}
+namespace {
 
-QImage CTextSub::RenderTextLine(int lineIndex, const SLineRequest& request, bool* nothingToDraw)
-{
-    if (nothingToDraw)
-        *nothingToDraw = false;
-    if (!engine || !style || lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size() ||
-        request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
-        return {};
-    const SVideoSize& frame = VideoSizeAt(request.videoSizeIndex);
-    const CTextTmp& text = style->text;
-    // The row spacing and font first: a new frame discards the cached
-    // layouts.
-    engine->rowSpacing = request.lineSpace;
-    engine->drawnFont.family = text.FamilyName().toStdString();
-    engine->drawnFont.size = std::isfinite(text.FontSize)
-                                 ? static_cast<int>(std::clamp(text.FontSize, 0.0f, 16384.0f))
-                                 : 0;
-    engine->SetEngineFrame(frame.Width, frame.Height, {0, 0, frame.Width, frame.Height});
-    const SSubLine& subLine = lines[static_cast<std::size_t>(lineIndex)];
-    const int named = LoadedLineIndex(subLine, lineIndex);
-    const CSubtitle* layout = engine->LayoutEntry(subLine.entryIndex);
+// A text line laid out on the source's thread: its page of words and the
+// style that draws it, everything the drawing needs and nothing of the
+// source, so any thread can draw it.
+class CTextLineDrawing : public CLineDrawing {
+public:
+    bool Draw(SLineRequest& request, QString& failure) override;
 
     CTextPage page;
-    page.vertical = !text.FontName.isEmpty() && text.FontName.startsWith('@');
-    page.leftToRight = text.LeftToRight;
-    for (const auto& row : layout->rows) {
-        auto line = std::make_unique<CTextLine>();
-        line->lineSpacing = request.lineSpace;
-        line->alignment = text.LineAlignment;
-        line->AddWords(*row, text, page.vertical);
-        if (!line->empty())
-            page.push_back(std::move(line));
-    }
-    if (!page.HasRows()) {
-        if (nothingToDraw)
-            *nothingToDraw = true;
-        return {};
-    }
+    CTextTmp text;
+    SVideoSize frame{};
+    bool squeezed = false;
+    int named = 0;  // the line as messages name it, 0-based
+    std::int32_t posX = 0;
+    std::int32_t posY = 0;
 
+private:
+    QImage Render(QString& failure);
+};
+
+QImage CTextLineDrawing::Render(QString& failure)
+{
+    const auto fail = [&](const QString& cause) {
+        failure = LineFailureMessage(cause, named + 1);
+        return QImage();
+    };
     CTextRender render;
     if (text.EnableShadow && text.ShadowThickness != 0)
         render.SetShadow(text.ShadowColor, text.ShadowThickness, text.ShadowOffset.x,
@@ -231,20 +177,103 @@ QImage CTextSub::RenderTextLine(int lineIndex, const SLineRequest& request, bool
     {
         QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter graphics(&scratch);
-        if (!render.Measure(graphics, page, size)) {
-            ShowLineFailure(named, page.failure.isEmpty() ? LineNotMeasuredReason()
-                                                          : LineNotDrawnReason(page.failure));
-            return {};
-        }
+        if (!render.Measure(graphics, page, size))
+            return fail(page.failure.isEmpty() ? LineNotMeasuredReason()
+                                               : LineNotDrawnReason(page.failure));
     }
-    if (size.width() > frame.Width || size.height() > frame.Height) {
-        ShowLineFailure(named, FontTooBigReason());
-        return {};
-    }
+    if (size.width() > frame.Width || size.height() > frame.Height)
+        return fail(FontTooBigReason());
     QImage picture = render.Render(page, 0x00000000);
     if (picture.isNull())
-        ShowLineFailure(named, PictureNotMadeReason(size.width(), size.height()));
+        return fail(PictureNotMadeReason(size.width(), size.height()));
     return picture;
+}
+
+bool CTextLineDrawing::Draw(SLineRequest& request, QString& failure)
+{
+    request.image = QImage();
+    if (!page.HasRows())
+        return true;
+    QImage picture = Render(failure);
+    if (picture.isNull())
+        return false;
+    if (picture.width() > frame.Width || picture.height() > frame.Height) {
+        failure = LineFailureMessage(FontTooBigReason(), named + 1);
+        return false;
+    }
+    if (squeezed) {
+        const int width = std::max(1, picture.width() * 3 / 4);
+        picture =
+            picture.scaled(width, picture.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
+        if (picture.isNull())
+            return false;
+    }
+    request.image = std::move(picture);
+    request.posX = posX;
+    request.posY = posY;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CLineDrawing> CTextSub::PrepareLineImage(int lineIndex, const SLineRequest& request)
+{
+    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size() ||
+        !lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty() || !engine || !style ||
+        request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
+        return CSubBase::PrepareLineImage(lineIndex, request);
+    const SSubLine& line = lines[static_cast<std::size_t>(lineIndex)];
+    const SVideoSize& frame = VideoSizeAt(request.videoSizeIndex);
+    engine->videoSize = {frame.Width, frame.Height};
+    if (request.frameRateIndex >= 0 && request.frameRateIndex < FrameRateCount)
+        engine->frameRate = static_cast<float>(FrameRateAt(request.frameRateIndex).Rate());
+    const CTextTmp& text = style->text;
+    // The row spacing and font first: a new frame discards the cached
+    // layouts.
+    engine->rowSpacing = request.lineSpace;
+    engine->drawnFont.family = text.FamilyName().toStdString();
+    engine->drawnFont.size = std::isfinite(text.FontSize)
+                                 ? static_cast<int>(std::clamp(text.FontSize, 0.0f, 16384.0f))
+                                 : 0;
+    engine->SetEngineFrame(frame.Width, frame.Height, {0, 0, frame.Width, frame.Height});
+    const CSubtitle* layout = engine->LayoutEntry(line.entryIndex);
+
+    auto drawing = std::make_unique<CTextLineDrawing>();
+    drawing->text = text;
+    drawing->frame = frame;
+    drawing->squeezed = Squeezed(request.videoSizeIndex, request.squeeze);
+    drawing->named = LoadedLineIndex(line, lineIndex);
+    drawing->posX = line.posX;
+    drawing->posY = line.posY;
+    CTextPage& page = drawing->page;
+    page.vertical = !text.FontName.isEmpty() && text.FontName.startsWith('@');
+    page.leftToRight = text.LeftToRight;
+    for (const auto& row : layout->rows) {
+        auto words = std::make_unique<CTextLine>();
+        words->lineSpacing = request.lineSpace;
+        words->alignment = text.LineAlignment;
+        words->AddWords(*row, text, page.vertical);
+        if (!words->empty())
+            page.push_back(std::move(words));
+    }
+    return drawing;
+}
+
+bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request)
+{
+    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size())
+        return false;
+    if (!lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty())
+        return GetPictureLineImage(lineIndex, request);
+    request.image = QImage();
+    if (!engine || !style || request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
+        return false;
+    QString failure;
+    const bool drawn = PrepareLineImage(lineIndex, request)->Draw(request, failure);
+    if (!failure.isEmpty())
+        UserMessages().Show(failure, EMessageKind::Error);
+    return drawn;
 }
 
 int CTextSub::GetRowCount(int entryIndex)

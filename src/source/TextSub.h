@@ -28,14 +28,10 @@ public:
     // picture. False when the line cannot be drawn or the picture exceeds
     // the frame; the user is told which line and why.
     bool GetLineImage(int lineIndex, SLineRequest& request) override;
-    // The picture of a text line at the request's video size and row
-    // spacing, or null: for a line with nothing visible (`nothingToDraw`
-    // set) or after a failure that the user was told about, naming the
-    // line. A page measured larger than the frame is refused before any
-    // picture is made. Rows break where the words drawn with the style's
-    // font end.
-    QImage RenderTextLine(int lineIndex, const SLineRequest& request,
-                          bool* nothingToDraw = nullptr);
+    // A text line laid out here, drawn by the returned drawing on any
+    // thread; picture lines as the base prepares them.
+    std::unique_ptr<CLineDrawing> PrepareLineImage(int lineIndex,
+                                                   const SLineRequest& request) override;
 
     // The build moves to the rate of `rateIndex`. The lines of a
     // frame-numbered script that gives no rate of its own count their frames

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <memory>
 #include <vector>
 
 struct STestLine {
@@ -67,6 +68,43 @@ public:
         request.posX = lines[static_cast<std::size_t>(index)].posX;
         request.posY = lines[static_cast<std::size_t>(index)].posY;
         return true;
+    }
+
+    // Drawn on the build's worker threads, like a text line: a failing line
+    // fails there, with FailureText.
+    std::unique_ptr<CLineDrawing> PrepareLineImage(int index, const SLineRequest&) override
+    {
+        ++Requests;
+        class CDrawing : public CLineDrawing {
+        public:
+            CDrawing(STestLine spec, int index, QPoint at) : spec_(spec), index_(index), at_(at) {}
+            bool Draw(SLineRequest& request, QString& failure) override
+            {
+                if (spec_.fails) {
+                    failure = FailureText(index_);
+                    return false;
+                }
+                request.image = spec_.noPicture
+                                    ? QImage()
+                                    : DrawTestPicture(spec_.width, spec_.height, spec_.colour);
+                request.posX = at_.x();
+                request.posY = at_.y();
+                return true;
+            }
+
+        private:
+            STestLine spec_;
+            int index_;
+            QPoint at_;
+        };
+        const SSubLine& line = lines.at(static_cast<std::size_t>(index));
+        return std::make_unique<CDrawing>(Specs.at(static_cast<std::size_t>(index)), index,
+                                          QPoint(line.posX, line.posY));
+    }
+
+    static QString FailureText(int index)
+    {
+        return QString("line %1 cannot be drawn").arg(index + 1);
     }
 
     std::vector<STestLine> Specs;
