@@ -55,8 +55,13 @@ __attribute__((target("avx2"))) void BlendWide(QRgb* pixels, const std::uint8_t*
         if (_mm_cvtsi128_si64(covers) == 0)
             continue;
         const __m256i index = _mm256_cvtepu8_epi32(covers);
+        // Runs of one coverage (inside a glyph, along an outline) take
+        // their colour once; a gather is slow on some processors.
+        const std::uint8_t first = cover[x];
         const __m256i source =
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
+            _mm_cvtsi128_si64(covers) == static_cast<long long>(0x0101010101010101ULL * first)
+                ? _mm256_set1_epi32(static_cast<int>(table[first]))
+                : _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
         auto* at = reinterpret_cast<__m256i*>(pixels + x);
         const __m256i target = _mm256_loadu_si256(at);
         const __m256i rest =
@@ -77,6 +82,16 @@ __attribute__((target("avx2"))) void BlendWide(QRgb* pixels, const std::uint8_t*
     BlendPlain(pixels + x, cover + x, count - x, table);
 }
 
+// A colour byte times the alpha's inverse, rounded: (c * inverse + 0x8000)
+// >> 16, as qUnpremultiply has it.
+__attribute__((target("avx2"))) inline __m256i Straight(__m256i channel, __m256i inverse,
+                                                        __m256i half)
+{
+    return _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(channel, inverse), half), 16),
+        _mm256_set1_epi32(0xFF));
+}
+
 // Only pixels between transparent and opaque change; the runs of both,
 // most of a line picture, are passed over eight pixels at a time.
 __attribute__((target("avx2"))) void UnpremultiplyWide(QRgb* pixels, int count)
@@ -90,8 +105,27 @@ __attribute__((target("avx2"))) void UnpremultiplyWide(QRgb* pixels, int count)
                                              _mm256_cmpeq_epi32(_mm256_and_si256(p, alpha), alpha));
         if (_mm256_movemask_epi8(ends) == -1)
             continue;
-        for (int k = 0; k < 8; ++k)
-            pixels[x + k] = qUnpremultiply(pixels[x + k]);
+        // qUnpremultiply for all eight: each colour byte times the alpha's
+        // inverse from Qt's table, rounded, the alpha kept; transparent and
+        // opaque pixels stay as they are.
+        const __m256i a = _mm256_srli_epi32(p, 24);
+        const __m256i inverse =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(qt_inv_premul_factor), a, 4);
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        const __m256i half = _mm256_set1_epi32(0x8000);
+        const __m256i red =
+            Straight(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), inverse, half);
+        const __m256i green =
+            Straight(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), inverse, half);
+        const __m256i blue = Straight(_mm256_and_si256(p, byte), inverse, half);
+        const __m256i straight = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)),
+            _mm256_or_si256(blue, _mm256_and_si256(p, alpha)));
+        // Any pixel of alpha 0 becomes 0, opaque and cleared ones stay.
+        const __m256i cleared =
+            _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), straight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x),
+                            _mm256_blendv_epi8(cleared, p, ends));
     }
     for (; x < count; ++x)
         pixels[x] = qUnpremultiply(pixels[x]);

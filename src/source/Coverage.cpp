@@ -55,12 +55,39 @@ int NextEdgeCell(const float* row, int from, int end)
 // integrated over the pixel). An edge adds, per row it crosses, the share
 // of every pixel that lies right of it, times the height it spans in that
 // row and its direction.
+//
+// The cells live in a store of the thread's own that is all zero between
+// uses: each use clears only the cells it touched, and each row's touched
+// span is all that resolving a row reads. A fresh block of the picture's
+// size for every coverage would cost a page fault a page and its clearing.
+struct SCellStore {
+    std::vector<float> cells;  // all zero between uses
+    std::vector<int> first;    // per row, the touched span [first, end)
+    std::vector<int> end;
+};
+
 class CCoverageCells {
 public:
-    CCoverageCells(int width, int height)
-        : width_(width), height_(height), cells_(static_cast<std::size_t>(width) * height, 0.0f)
+    CCoverageCells(int width, int height) : width_(width), height_(height)
     {
+        thread_local SCellStore store;
+        store_ = &store;
+        const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (store_->cells.size() < size)
+            store_->cells.resize(size, 0.0f);
+        store_->first.assign(static_cast<std::size_t>(height), width);
+        store_->end.assign(static_cast<std::size_t>(height), 0);
     }
+    ~CCoverageCells()
+    {
+        for (int y = 0; y < height_; ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            if (store_->first[row] < store_->end[row])
+                std::fill(Row(y) + store_->first[row], Row(y) + store_->end[row], 0.0f);
+        }
+    }
+    CCoverageCells(const CCoverageCells&) = delete;
+    CCoverageCells& operator=(const CCoverageCells&) = delete;
 
     void AddEdge(QPointF a, QPointF b)
     {
@@ -108,13 +135,17 @@ public:
             return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
         };
         for (int y = 0; y < height_; ++y) {
-            const float* row = cells_.data() + static_cast<std::size_t>(y) * width_;
+            const float* row = Row(y);
             std::uint8_t* out = alpha.scanLine(y);
             float cover = 0.0f;
             std::uint8_t value = byte(cover);
-            for (int x = 0; x < width_;) {
+            // Nothing left of the touched span: the sum is 0 there.
+            const int end = store_->end[static_cast<std::size_t>(y)];
+            int x = std::min(store_->first[static_cast<std::size_t>(y)], end);
+            std::memset(out, value, static_cast<std::size_t>(x));
+            while (x < end) {
                 if (row[x] == 0.0f) {
-                    const int next = NextEdgeCell(row, x + 1, width_);
+                    const int next = NextEdgeCell(row, x + 1, end);
                     if (next - x <= 8) {
                         for (; x < next; ++x)
                             out[x] = value;
@@ -128,6 +159,8 @@ public:
                 value = byte(cover);
                 out[x++] = value;
             }
+            // Nor right of it: the sum stays.
+            std::memset(out + end, value, static_cast<std::size_t>(width_ - end));
         }
     }
 
@@ -140,7 +173,7 @@ private:
     {
         if (std::floor(x0) >= width_)
             return;
-        float* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
+        float* cells = Row(row);
         const double run = x1 - x0;
         const double middle = (x0 + x1) / 2;
         auto ramp = [&](double u) {
@@ -152,6 +185,11 @@ private:
         };
         const int first = static_cast<int>(std::max(std::floor(x0), 0.0));
         const int last = static_cast<int>(std::min(std::ceil(x1), width_ - 1.0));
+        int& touchedFirst = store_->first[static_cast<std::size_t>(row)];
+        int& touchedEnd = store_->end[static_cast<std::size_t>(row)];
+        // An edge wholly left of the area still hands its share to cell 0.
+        touchedFirst = std::min(touchedFirst, first);
+        touchedEnd = std::max(touchedEnd, std::max(first, last) + 1);
         // The pixels left of the area hand their share on to the first one.
         double g0 = ramp(first - 1), g1 = ramp(first);
         if (first == 0)
@@ -164,9 +202,14 @@ private:
         }
     }
 
+    float* Row(int row) const
+    {
+        return store_->cells.data() + static_cast<std::size_t>(row) * width_;
+    }
+
     int width_;
     int height_;
-    std::vector<float> cells_;
+    SCellStore* store_;
 };
 
 // A cubic curve as chords: n equal steps of t stray from it by at most an
