@@ -109,8 +109,8 @@ void CountColours(const QImage& argb, CColourCounts& counts, std::vector<SRun>& 
 {
     const int width = argb.width();
     const int height = argb.height();
-    // Room for a run every few pixels, the usual share of a line picture.
-    runs.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 16);
+    // Room for a run every other pixel, more than a line picture needs.
+    runs.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 2 + 16);
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int x = 0;

@@ -14,3 +14,8 @@
 // size. Parts of the path outside the area are cut off; null when the area
 // is empty or too big to hold.
 QImage CoverPath(const QPainterPath& path, const QRect& area);
+
+// The same with the code for any processor (`wideCode` false) or with the
+// AVX2 code where the processor has it; both give the same bytes.
+QImage CoverPath(const QPainterPath& path, const QRect& area, bool wideCode);
+bool HasWideCoverage();

@@ -130,3 +130,21 @@ TEST(CoverPath, EmptyAreaOrPath)
 }
 
 }  // namespace
+
+// Streams must not depend on the processor that builds them: the code for
+// any processor and the AVX2 code give the same bytes, for glyphs, curves,
+// both fill rules, and areas that cut the path off on every side.
+TEST(CoverPath, TheSameBytesOnEveryProcessor)
+{
+    if (!HasWideCoverage())
+        GTEST_SKIP() << "this processor runs the code for any processor only";
+    const QPainterPath paths[] = {Text(QStringLiteral("Wave, 船在夜里 @%&"), 41, Qt::OddEvenFill),
+                                  Text(QStringLiteral("Ag"), 90, Qt::WindingFill),
+                                  Overlap(Qt::OddEvenFill), Overlap(Qt::WindingFill)};
+    const QRect areas[] = {QRect(0, 0, 420, 70), QRect(-7, -3, 120, 40), QRect(30, 10, 50, 25),
+                           QRect(5, 5, 1, 1)};
+    for (const QPainterPath& path : paths)
+        for (const QRect& area : areas)
+            EXPECT_TRUE(CoverPath(path, area, false) == CoverPath(path, area, true))
+                << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+}
