@@ -380,6 +380,10 @@ Overlapping lines</source>
         <source>auto</source>
         <translation>自动</translation>
     </message>
+    <message>
+        <source>Forced</source>
+        <translation>强制</translation>
+    </message>
 </context>
 <context>
     <name>CProgressWnd</name>
@@ -503,6 +507,14 @@ Overlapping lines</source>
     <message>
         <source>Edit Y</source>
         <translation>修改 Y</translation>
+    </message>
+    <message>
+        <source>Force Line</source>
+        <translation>强制显示此行</translation>
+    </message>
+    <message>
+        <source>Unforce Line</source>
+        <translation>取消强制显示此行</translation>
     </message>
 </context>
 <context>
@@ -979,6 +991,26 @@ Overlapping lines</source>
         <source>Enable</source>
         <translation>启用</translation>
     </message>
+    <message>
+        <source>Stream</source>
+        <translation>流</translation>
+    </message>
+    <message>
+        <source>Forced</source>
+        <translation>强制</translation>
+    </message>
+    <message>
+        <source>Players show every line of this page even with subtitles off, as for the translation of signs or of a foreign language spoken in the film.</source>
+        <translation>即使关闭字幕，播放器也显示本页的每一行，适用于标牌文字或影片中外语对白的翻译。</translation>
+    </message>
+    <message>
+        <source>Brightness %</source>
+        <translation>亮度 %</translation>
+    </message>
+    <message>
+        <source>The lines&apos; colours at this percent of their brightness: 50 to 80 keeps full white from dazzling on HDR discs.</source>
+        <translation>各行颜色按此百分比的亮度显示：50 到 80 可避免纯白字幕在 HDR 光盘上过于刺眼。</translation>
+    </message>
 </context>
 <context>
     <name>CSupView</name>
@@ -1038,8 +1070,8 @@ Overlapping lines</source>
         <translation>图片文件 (*.bmp;*.jpg;*.png;*.gif)|*.bmp;*.jpg;*.png;*.gif|所有文件(*.*)|*.*||</translation>
     </message>
     <message>
-        <source>Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||</source>
-        <translation>Sup 文件(*.sup)|*.sup|Pes 文件(*.pes)|*.pes||</translation>
+        <source>Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes|BDN XML(*.xml)|*.xml||</source>
+        <translation>Sup 文件(*.sup)|*.sup|Pes 文件(*.pes)|*.pes|BDN XML(*.xml)|*.xml||</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1325,10 @@ Line: %2</source>
     <message>
         <source>The file cannot be saved: %1</source>
         <translation>无法保存文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>无法写入该文件。</translation>
     </message>
 </context>
 </TS>

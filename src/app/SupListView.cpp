@@ -15,8 +15,6 @@
 
 namespace {
 
-enum EColumn { ColumnFade, ColumnStart, ColumnEnd, ColumnX, ColumnY, ColumnContents, ColumnCount };
-
 // A line with bad times is written in this colour.
 const QColor BadTimingColour(255, 37, 0);
 
@@ -25,8 +23,9 @@ const QColor BadTimingColour(255, 37, 0);
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(ColumnCount);
-    setHeaderLabels({tr("  Fade"), tr("Start"), tr("End"), tr("X"), tr("Y"), tr("Contents")});
-    const int widths[ColumnCount] = {90, 110, 110, 70, 70, 400};
+    setHeaderLabels(
+        {tr("  Fade"), tr("Start"), tr("End"), tr("X"), tr("Y"), tr("Forced"), tr("Contents")});
+    const int widths[ColumnCount] = {90, 110, 110, 70, 70, 70, 400};
     for (int c = 0; c < ColumnCount; ++c) {
         setColumnWidth(c, widths[c]);
         headerItem()->setTextAlignment(c, Qt::AlignCenter);
@@ -98,16 +97,15 @@ CSupListView::CSupListView(CSupView* page, QWidget* parent)
             [this](QTreeWidgetItem* item, int column) {
                 EditCell(list_->indexOfTopLevelItem(item), column);
             });
-    // From the keyboard: the fade box switches, the text cell edits the
-    // start time, every other cell edits itself.
+    // From the keyboard: the fade and forced boxes switch, the text cell
+    // edits the start time, every other cell edits itself.
     connect(list_, &CMyListCtrl::EditRequested, this, [this](int row, int column) {
         QTreeWidgetItem* item = list_->topLevelItem(row);
         if (!item)
             return;
-        if (column == ColumnFade) {
-            item->setCheckState(ColumnFade, item->checkState(ColumnFade) == Qt::Checked
-                                                ? Qt::Unchecked
-                                                : Qt::Checked);
+        if (column == ColumnFade || column == ColumnForced) {
+            item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked
+                                                                                : Qt::Checked);
             return;
         }
         EditCell(row, column == ColumnContents ? ColumnStart : column);
@@ -145,6 +143,7 @@ void CSupListView::SetRowTexts(QTreeWidgetItem* item, int lineIndex)
                                         TimeText(static_cast<std::uint32_t>(line.end)),
                                         position(line.posX),
                                         position(line.posY),
+                                        QString(),
                                         contents};
     const QBrush colour(line.timingOk == 0 ? BadTimingColour : QColor(Qt::black));
     for (int c = 0; c < ColumnCount; ++c) {
@@ -155,6 +154,7 @@ void CSupListView::SetRowTexts(QTreeWidgetItem* item, int lineIndex)
     item->setData(ColumnFade, Qt::UserRole, lineIndex);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(ColumnFade, line.fade ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(ColumnForced, line.forced ? Qt::Checked : Qt::Unchecked);
 }
 
 void CSupListView::InsertRow(int lineIndex)
@@ -189,18 +189,20 @@ void CSupListView::OnItemChanged(QTreeWidgetItem* item, int column)
 {
     // The user switched a row's box: the line follows it.
     const int row = list_->indexOfTopLevelItem(item);
-    if (column != ColumnFade || !source_ || row < 0 ||
+    if ((column != ColumnFade && column != ColumnForced) || !source_ || row < 0 ||
         row >= static_cast<int>(source_->lines.size()))
         return;
     SSubLine& line = source_->lines[static_cast<std::size_t>(row)];
-    const std::uint8_t fade = item->checkState(ColumnFade) == Qt::Checked ? 1 : 0;
-    if (line.fade == fade)
+    const std::uint8_t on = item->checkState(column) == Qt::Checked ? 1 : 0;
+    std::uint8_t& field = column == ColumnFade ? line.fade : line.forced;
+    if (field == on)
         return;
     const SSubLine before = line;
-    line.fade = fade;
+    field = on;
+    const QString text = column == ColumnFade ? (on ? tr("Fade Line") : tr("Unfade Line"))
+                                              : (on ? tr("Force Line") : tr("Unforce Line"));
     if (page_)
-        page_->RecordLineChange(fade ? tr("Fade Line") : tr("Unfade Line"), row, {before}, {line},
-                                selectedRow, selectedRow);
+        page_->RecordLineChange(text, row, {before}, {line}, selectedRow, selectedRow);
 }
 
 void CSupListView::SetAllFade(bool fade)

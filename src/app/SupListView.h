@@ -1,6 +1,6 @@
 #pragma once
 // The line list of a page: one row per line of its source, in line order,
-// with the fade box, times, positions and contents; a line with bad times
+// with the fade box, times, positions, forced box and contents; a line with bad times
 // shows in red. Picking a row shows its line in the page's preview.
 
 #include <QTreeWidget>
@@ -10,6 +10,18 @@ class CSupView;
 class CTimeEdit;
 class CIPEdit;
 struct SSubLine;
+
+// The columns of the list, left to right.
+enum ESupListColumn {
+    ColumnFade,
+    ColumnStart,
+    ColumnEnd,
+    ColumnX,
+    ColumnY,
+    ColumnForced,
+    ColumnContents,
+    ColumnCount
+};
 
 // The list control: a single-selection report list with grid lines,
 // check boxes and whole-row selection.

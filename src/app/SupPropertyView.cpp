@@ -1,7 +1,7 @@
 #include "app/SupPropertyView.h"
 
-#include "app/Languages.h"
 #include "source/HatchPatterns.h"
+#include "source/Languages.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -282,6 +282,16 @@ void CSupPropertyView::BuildGrid()
     fadeOut_ = AddItem<CIntProperty>(fade, tr("Out duration(%)"), style.FoDuration, 0, 100,
                                      tr("Specifies the fade-out duration percent."));
 
+    CPropertyGroup* stream = AddGroup(tr("Stream"));
+    forced_ = AddItem<CBoolProperty>(
+        stream, tr("Forced"), style.Forced,
+        tr("Players show every line of this page even with subtitles off, as for the "
+           "translation of signs or of a foreign language spoken in the film."));
+    brightness_ = AddItem<CIntProperty>(
+        stream, tr("Brightness %"), style.Brightness, 1, 100,
+        tr("The lines' colours at this percent of their brightness: 50 to 80 keeps full white "
+           "from dazzling on HDR discs."));
+
     Grid()->expandAll();
     Grid()->resizeColumnToContents(0);
 }
@@ -315,6 +325,8 @@ void CSupPropertyView::RefreshGrid()
     shadowColour_->SetValue(t.ShadowColor);
     fadeIn_->SetValue(style.FiDuration);
     fadeOut_->SetValue(style.FoDuration);
+    forced_->SetValue(style.Forced);
+    brightness_->SetValue(style.Brightness);
 }
 
 void CSupPropertyView::SetTextMode()
@@ -323,7 +335,8 @@ void CSupPropertyView::SetTextMode()
     direction_->SetEnabled(false);
     for (CProperty* item : std::initializer_list<CProperty*>{
              alignment_, location_, location2_, language_, lineAlignment_, lineSpace_, font_,
-             brushType_, outlineThickness_, outlineColour_, shadowEnable_, fadeIn_, fadeOut_})
+             brushType_, outlineThickness_, outlineColour_, shadowEnable_, fadeIn_, fadeOut_,
+             forced_, brightness_})
         item->SetEnabled(true);
     leftToRight_->SetEnabled(style.text.IsVerticalFont());
     EnableBrushItems();
@@ -452,6 +465,12 @@ void CSupPropertyView::OnPropertyChanged(CProperty* item)
     } else if (item == texture_) {
         if (!t.SetTextureImage(texture_->Text()))
             return texture_->SetText(t.TextureImage);
+    } else if (item == forced_) {
+        style.Forced = forced_->Value();
+    } else if (item == brightness_) {
+        const int value = std::clamp(brightness_->Value(), 1, 100);
+        brightness_->SetValue(value);
+        style.Brightness = value;
     } else if (item == fadeIn_ || item == fadeOut_) {
         auto* fade = static_cast<CIntProperty*>(item);
         const int value = std::clamp(fade->Value(), 0, 100);

@@ -64,4 +64,6 @@ private:
     CColourProperty* shadowColour_ = nullptr;
     CIntProperty* fadeIn_ = nullptr;
     CIntProperty* fadeOut_ = nullptr;
+    CBoolProperty* forced_ = nullptr;
+    CIntProperty* brightness_ = nullptr;
 };

@@ -225,6 +225,23 @@ void CTandeoApp::OpenPageSource(CSupView* page)
     OpenPageSourceFile(page, path);
 }
 
+void CTandeoApp::OpenFiles(const QStringList& paths)
+{
+    CTandeoView* view = View();
+    if (!view)
+        return;
+    std::size_t scripts = 0;
+    for (const QString& path : paths) {
+        if (path.endsWith(QStringLiteral(".tandeo"), Qt::CaseInsensitive)) {
+            project_->OpenFile(path);
+            return;
+        }
+        if (scripts == 2)
+            return;
+        OpenPageSourceFile(scripts++ == 0 ? view->BottomRight() : view->TopLeft(), path);
+    }
+}
+
 void CTandeoApp::OpenPageSourceFile(CSupView* page, const QString& path)
 {
     if (!page || path.isEmpty())
@@ -415,7 +432,7 @@ void CTandeoApp::OnBuild()
     const QString notOnDisc = CheckVideoFormat(videoSizeIndex, frameRateIndex);
     if (!notOnDisc.isEmpty())
         UserMessages().Show(notOnDisc, EMessageKind::Warning);
-    CFileDialogEx dialog(tr("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||"),
+    CFileDialogEx dialog(tr("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes|BDN XML(*.xml)|*.xml||"),
                          QStringLiteral(".sup"));
     const QString path = dialog.Ask(DefaultOutputPath(pages));
     if (path.isEmpty())
@@ -447,6 +464,7 @@ void CTandeoApp::OnBuild()
     job.direction = BuildDirection(layouts);
     job.fadeSettings = &fades;
     job.colourMatrix = colourMatrix;
+    SetBdnDescription(job, pages, topLeft->grid->style.Language, bottomRight->grid->style.Language);
 
     int result = BuildFailed;
     {

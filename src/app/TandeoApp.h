@@ -3,6 +3,7 @@
 // the commands that act on both pages.
 
 #include "builder/BuildJob.h"
+#include "platform/Version.h"
 
 #include <QImage>
 #include <QObject>
@@ -22,7 +23,7 @@ class CProjectDocument;
 // The maker, product and version the window shows.
 inline constexpr const char* MakerName = "Korvane";
 inline constexpr const char* ProductName = "Tandeo";
-inline constexpr const char* FileVersion = "1.4.4.0";
+inline constexpr const char* FileVersion = TandeoVersion;
 
 // The view ratio list: labels and zoom factors. The last entry, "Fit",
 // shows the whole frame whatever the size of the preview; its factor is 0.
@@ -58,6 +59,10 @@ public:
     void OpenPageSource(CSupView* page);
     // Opens `path` into `page` as if it had been picked in the open dialog.
     void OpenPageSourceFile(CSupView* page, const QString& path);
+    // The files named on the command line or by the desktop: a project
+    // (".tandeo") opens into both pages; scripts go to the bottom/right
+    // page, then to the top/left one. Files beyond those are ignored.
+    void OpenFiles(const QStringList& paths);
     void ApplyVideoSize(int index);
     void ApplyFrameRate(int index);
     // The palette matrix of the next builds; previews are not affected.

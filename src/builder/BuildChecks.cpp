@@ -1,5 +1,7 @@
 #include "BuildChecks.h"
 
+#include "source/Languages.h"
+
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
 #include "pgs/VideoFormats.h"
@@ -186,7 +188,7 @@ QString OutputFormatOf(const QString& path, std::int32_t& format)
     const QString extension = ExtensionOf(path);
     const char* const known[] = {".sup", ".xml", ".pes"};
     for (std::int32_t i = 0; i < 3; ++i) {
-        if (extension.compare(known[i], Qt::CaseInsensitive) == 0 && i != OutputXml) {
+        if (extension.compare(known[i], Qt::CaseInsensitive) == 0) {
             format = i;
             return {};
         }
@@ -211,6 +213,8 @@ SSourceLayout MakeSourceLayout(CSubBase* source, const SSourceStyle& style)
     layout.Location2 = style.Location2;
     layout.fadeEnable = 1;
     layout.LineSpace = style.LineSpace;
+    layout.Forced = style.Forced;
+    layout.Brightness = style.Brightness;
     return layout;
 }
 
@@ -234,4 +238,20 @@ QString CheckOutputFile(const QString& path)
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return reason(errno);
     return {};
+}
+
+void SetBdnDescription(SBuildJob& job, const SBuildPages& pages, int topLanguage,
+                       int bottomLanguage)
+{
+    const auto code = [](int row) {
+        return row >= 0 && row < LanguageCount ? QString::fromLatin1(LanguageAt(row).code)
+                                               : QStringLiteral("und");
+    };
+    const bool top = pages[0].source != nullptr;
+    const bool bottom = pages[1].source != nullptr;
+    job.bdnLanguage = bottom || !top ? code(bottomLanguage) : code(topLanguage);
+    QString title = QFileInfo(job.outputPath).completeBaseName();
+    if (top && bottom)
+        title += QStringLiteral(" (%1 / %2)").arg(code(topLanguage), code(bottomLanguage));
+    job.bdnTitle = title;
 }

@@ -57,9 +57,17 @@ QString DefaultOutputPath(const SBuildPages& pages);
 // not empty and differs (in any case) from the path's, it replaces it.
 QString ApplyFilterExtension(const QString& path, const QString& filterExtension);
 
-// ".sup" gives OutputSup and ".pes" OutputPes (in any case); any other
-// extension gives the message "Output format is not supported! ".
+// ".sup" gives OutputSup, ".xml" OutputXml (BDN) and ".pes" OutputPes (in
+// any case); any other extension gives the message "Output format is not
+// supported! ".
 QString OutputFormatOf(const QString& path, std::int32_t& format);
+
+// What a BDN index says of its pages: the language is the bottom/right
+// page's (the top/left page's when it alone has a source), and the title
+// names the output and both pages' languages. The styles' language rows
+// (SSourceStyle::Language) are given; a row outside the table reads "und".
+void SetBdnDescription(SBuildJob& job, const SBuildPages& pages, int topLanguage,
+                       int bottomLanguage);
 
 // The placement direction of the build: the top/left layout's when its
 // source has lines, else the bottom/right layout's.

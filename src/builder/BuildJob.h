@@ -14,7 +14,7 @@
 // The index of the output's extension in the list ".sup", ".xml", ".pes".
 enum EOutputFormat : std::int32_t {
     OutputSup = 0,
-    OutputXml = 1,  // recognised, not supported
+    OutputXml = 1,  // BDN XML with PNG pictures
     OutputPes = 2,
 };
 
@@ -28,6 +28,8 @@ struct SSourceLayout {
     std::int32_t Location2 = 100;  // from the border, pictures of one row
     std::int32_t fadeEnable = 1;
     std::int32_t LineSpace = 0;
+    bool Forced = false;            // every line of the source is forced
+    std::int32_t Brightness = 100;  // percent of the lines' brightness
 };
 
 struct SBuildProgress {
@@ -71,6 +73,10 @@ struct SBuildJob {
     // Threads that draw and encode the groups: 0 one per processor, 1 none
     // but the caller's. The stream is the same whatever the number.
     std::int32_t jobs = 0;
+    // BDN XML output: the Name's title, the language code, the pictures.
+    QString bdnTitle;
+    QString bdnLanguage = QStringLiteral("eng");
+    bool bdnRgba = false;  // 32-bit RGBA pictures instead of palette ones
 };
 
 using SSourceLayouts = std::array<SSourceLayout, 2>;

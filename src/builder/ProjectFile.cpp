@@ -40,6 +40,7 @@ void WriteLines(QSettings& file, const std::vector<SSubLine>& lines, const QDir&
         file.setValue(QStringLiteral("X"), line.posX);
         file.setValue(QStringLiteral("Y"), line.posY);
         file.setValue(QStringLiteral("Fade"), line.fade ? 1 : 0);
+        file.setValue(QStringLiteral("Forced"), line.forced ? 1 : 0);
     }
     file.endArray();
 }
@@ -92,6 +93,8 @@ bool ReadLines(QSettings& file, std::vector<SSubLine>& lines, const QDir& folder
         line.posX = *x;
         line.posY = *y;
         line.fade = *fade != 0 ? 1 : 0;
+        // Absent in projects saved before lines could be forced.
+        line.forced = Number(file, QStringLiteral("Forced")).value_or(0) != 0 ? 1 : 0;
         lines.push_back(line);
     }
     file.endArray();

@@ -3,6 +3,7 @@
 #include "BuildChecks.h"
 #include "LineGroups.h"
 #include "Workers.h"
+#include "pgs/BdnWriter.h"
 #include "pgs/GroupEncoder.h"
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
@@ -208,8 +209,34 @@ struct SLineWork {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     bool fade = false;
+    bool forced = false;
+    std::int32_t brightness = 100;
     std::int32_t line = 0;
 };
+
+void ShowBdnFailure(const CBdnWriter::SFailure& failure)
+{
+    UserMessages().Show(WriteFailureMessage(failure.path, failure.reason.isEmpty()
+                                                              ? FileUnwritableReason()
+                                                              : failure.reason),
+                        EMessageKind::Error);
+}
+
+// The picture's colours at `percent` of their brightness (straight ARGB,
+// alpha kept).
+void Dim(QImage& picture, int percent)
+{
+    if (percent >= 100 || picture.isNull())
+        return;
+    const auto scale = [percent](int c) { return (c * percent + 50) / 100; };
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] != 0)
+                line[x] = qRgba(scale(qRed(line[x])), scale(qGreen(line[x])), scale(qBlue(line[x])),
+                                qAlpha(line[x]));
+    }
+}
 
 // A group drawn and composed on a worker, waiting to be written.
 class SGroupTask {
@@ -264,6 +291,7 @@ private:
             }
             if (work.request.image.isNull())
                 continue;
+            Dim(work.request.image, work.brightness);
             const QSize size = work.request.image.size();
             const QPoint corner =
                 KeepInside(PlaceLineImage(size, work.request, work.offset, work.lane == 0,
@@ -277,6 +305,7 @@ private:
                           corner.y() + size.height()};
             event.fadeSettings = work.fade ? job.fadeSettings : nullptr;
             event.line = work.line;
+            event.forced = work.forced;
             context.lanes[static_cast<std::size_t>(work.lane)].events.push_back(std::move(event));
         }
         shownLines =
@@ -321,8 +350,23 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
             return BuildFailed;
         }
     }
+    // A BDN index and its pictures, or a stream.
+    const bool bdn = job.outputFormat == OutputXml;
+    CBdnWriter pictures;
     COutputs outputs;
-    if (!outputs.Open(job.outputPath, pes)) {
+    if (bdn) {
+        SBdnFormat format;
+        format.height = frame.Height;
+        format.frameRateIndex = job.frameRateIndex;
+        format.title = job.bdnTitle;
+        format.language = job.bdnLanguage;
+        format.pictures = job.bdnRgba ? EBdnPictures::Rgba : EBdnPictures::Indexed;
+        CBdnWriter::SFailure failure;
+        if (!pictures.Open(job.outputPath, format, failure)) {
+            ShowBdnFailure(failure);
+            return BuildFailed;
+        }
+    } else if (!outputs.Open(job.outputPath, pes)) {
         outputs.Discard();
         return BuildFailed;
     }
@@ -349,7 +393,6 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     frameContext.frameWidth = frame.Width;
     frameContext.frameHeight = frame.Height;
     frameContext.frameRateCode = rateCode;
-    frameContext.forced = 0;
     frameContext.colourMatrix = ColourMatrixFor(job.colourMatrix, job.videoSizeIndex);
 
     // Groups are drawn and composed on the workers, a few ahead of the one
@@ -367,6 +410,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
             task->Wait();
         inFlight.clear();
         outputs.Discard();
+        pictures.Discard();
         return result;
     };
     // Writes the oldest group once it is ready; keeps the progress window
@@ -388,10 +432,19 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         }
         SGroupContext& context = task->context;
         EGroupResult encoded = task->result;
-        if (encoded == EGroupResult::Written && task->any)
+        if (encoded == EGroupResult::Written && task->any && bdn) {
+            StampComposedGroup(task->composed, lastPts, context.adjustments, compositionCounter);
+            CBdnWriter::SFailure failure;
+            if (!pictures.AddGroup(task->composed, failure)) {
+                ShowBdnFailure(failure);
+                result = BuildFailed;
+                return false;
+            }
+        } else if (encoded == EGroupResult::Written && task->any) {
             encoded =
                 WriteComposedGroup(task->composed, lastPts, context.adjustments, outputs.MainFile(),
                                    outputs.IndexFile(), compositionCounter);
+        }
         if (encoded == EGroupResult::WriteFailed) {
             outputs.ReportWriteError();
             result = BuildFailed;
@@ -450,6 +503,8 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
                 work.start = static_cast<std::uint32_t>(line.start);
                 work.end = static_cast<std::uint32_t>(line.end);
                 work.fade = line.fade != 0;
+                work.forced = line.forced != 0 || layouts[i].Forced;
+                work.brightness = layouts[i].Brightness;
                 work.line = LoadedLineIndex(line, j);
                 task->lines.push_back(std::move(work));
             }
@@ -461,8 +516,15 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         if (!writeOldest())
             return abandon(result);
 
-    if (!outputs.Commit())
+    if (bdn) {
+        CBdnWriter::SFailure failure;
+        if (!pictures.Commit(failure)) {
+            ShowBdnFailure(failure);
+            return BuildFailed;
+        }
+    } else if (!outputs.Commit()) {
         return BuildFailed;
+    }
     ReportAdjustments(adjustments);
     progress.Finish();
     return BuildDone;

@@ -26,9 +26,10 @@ const char* const BuildUsage =
     "usage: tandeo build [--top FILE] [--bottom FILE] -o OUT [--video-size WxH] [--fps RATE]\n"
     "                    [--settings FILE] [--set Section/Key=Value ...] [--matrix auto|601|709]\n"
     "                    [--code-page N] [--overlaps refuse|trim|join] [--force] [--strict]\n"
-    "                    [--jobs N] [--quiet]\n"
+    "                    [--bdn-png indexed|rgba] [--jobs N] [--quiet]\n"
     "       tandeo build --project FILE.tandeo -o OUT [the options above]\n"
-    "  OUT ending in .sup writes a SUP stream, .pes a PES stream with OUT.mui.\n"
+    "  OUT ending in .sup writes a SUP stream, .pes a PES stream with OUT.mui, .xml\n"
+    "  a BDN XML index with one PNG picture an event's window beside it.\n"
     "  FILE is a script of any format Tandeo reads, or a video file: its first text\n"
     "  subtitle track, or FILE#N for stream N.\n"
     "  --project     build a project saved by the window: both scripts with their\n"
@@ -47,6 +48,8 @@ const char* const BuildUsage =
     "                the earlier line where the next starts (lines that would last less\n"
     "                than 250 ms are joined instead), or join them into one picture\n"
     "                while both are shown\n"
+    "  --bdn-png     BDN pictures: indexed (8-bit palette PNGs with alpha, the\n"
+    "                default) or rgba (the same colours in 32-bit PNGs)\n"
     "  --jobs        threads that draw and encode (default: one per processor;\n"
     "                1 draws on the main thread only); the stream is the same\n"
     "  --force       replace an existing OUT\n"
@@ -68,6 +71,7 @@ struct SBuildOptions {
     bool strict = false;
     bool quiet = false;
     int jobs = 0;  // 0: one per processor
+    bool bdnRgba = false;
 };
 
 // Empty when the options are good, else what to tell the user.
@@ -120,6 +124,10 @@ std::string ParseOptions(const QStringList& args, SBuildOptions& options)
             options.matrix = MatrixChoiceOf(value);
             if (!options.matrix)
                 return "tandeo build: the matrix is auto, 601 or 709\n";
+        } else if (arg == "--bdn-png") {
+            if (value != "indexed" && value != "rgba")
+                return "tandeo build: --bdn-png takes indexed or rgba\n";
+            options.bdnRgba = value == "rgba";
         } else if (arg == "--jobs") {
             bool number = false;
             options.jobs = value.toInt(&number);
@@ -292,6 +300,8 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     job.progressCallback = ShowProgress;
     job.colourMatrix = matrix;
     job.jobs = options.jobs;
+    job.bdnRgba = options.bdnRgba;
+    SetBdnDescription(job, pages, styles[0].Language, styles[1].Language);
 
     Interrupted = false;
     const auto previous = std::signal(SIGINT, OnInterrupt);

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "platform/CodePages.h"
+#include "platform/Version.h"
 
 #include <ostream>
 
@@ -8,7 +9,8 @@ namespace {
 
 const char* const Usage =
     "usage: tandeo COMMAND [ARGUMENTS]\n"
-    "       tandeo [gui]   open the window\n"
+    "       tandeo [gui [FILE...]]\n"
+    "                 open the window, with a project or one or two scripts\n"
     "\n"
     "Tandeo makes Blu-ray PGS subtitle streams (.sup, or .pes with its .mui\n"
     "index) from two text subtitle scripts shown at the same time.\n"
@@ -61,7 +63,7 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
         return 0;
     }
     if (command == "version" || command == "--version") {
-        out << "Tandeo, V1.4.4.0\n";
+        out << "Tandeo, V" << TandeoVersion << "\n";
         return 0;
     }
     if (command == "inspect")

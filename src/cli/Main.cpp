@@ -4,6 +4,7 @@
 #include "app/Translations.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
@@ -57,6 +58,11 @@ int main(int argc, char** argv)
         InstallTranslations(&app, QLocale::system());
         CTandeoApp tandeo;
         tandeo.Start();
+        // "tandeo gui FILE..." (the desktop's "Open With") opens the files.
+        QStringList files = QCoreApplication::arguments().mid(2);
+        for (QString& file : files)
+            file = QFileInfo(file).absoluteFilePath();
+        tandeo.OpenFiles(files);
         return QApplication::exec();
     }
     // The subcommands need fonts but no display.

@@ -212,6 +212,7 @@ struct SShownPicture {
     std::size_t lane = 0;  // whose window it goes in
     const QImage* picture = nullptr;
     SRect rect;
+    bool forced = false;
 };
 
 struct SStateView {
@@ -357,7 +358,7 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
             const auto e = static_cast<std::size_t>(index);
             const SDisplayEvent& event = group.lanes[i].events[e];
             view.line[i] = event.line;
-            view.shown.push_back({EventKey(i, e), i, &indexed[i][e], event.rect});
+            view.shown.push_back({EventKey(i, e), i, &indexed[i][e], event.rect, event.forced});
         }
         if (view.shown.size() == 2 && Overlaps(view.shown[0].rect, view.shown[1].rect)) {
             SRect united;
@@ -368,7 +369,9 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
                                                    *view.shown[0].picture, view.shown[0].rect,
                                                    united, palette.transparentIndex));
             const std::int64_t key = std::int64_t{-1} - static_cast<std::int64_t>(k);
-            view.shown = {{key, 0, &mergedPictures.back(), united}};
+            // One picture of both: forced when either line is.
+            view.shown = {{key, 0, &mergedPictures.back(), united,
+                           view.shown[0].forced || view.shown[1].forced}};
             view.merged = true;
             SAdjustment adjustment;
             adjustment.kind = EAdjustment::Merged;
@@ -438,13 +441,16 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
             if (plan.line[0] < 0 && plan.line[1] < 0)
                 plan.line = view.line;
 
+            SSetGraphics& graphics = composed.graphics.emplace_back();
+            for (const SShownPicture& shown : view.shown)
+                graphics.shown.push_back({*shown.picture, shown.rect, shown.forced});
             bool failed = false;
             for (std::size_t j = 0; j < view.shown.size(); ++j) {
                 const SShownPicture& picture = view.shown[j];
                 SCompositionObject object;
                 object.ObjectId = objects.sent[k][j].id;
                 object.WindowId = single ? 0 : windowOf[picture.lane];
-                object.Forced = group.forced != 0;
+                object.Forced = picture.forced;
                 object.X = static_cast<std::uint16_t>(picture.rect.left);
                 object.Y = static_cast<std::uint16_t>(picture.rect.top);
                 set.Pcs.AddObject(object);
@@ -476,6 +482,7 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
     }
 
     epoch.emplace_back();
+    composed.graphics.emplace_back();
     CDsData& clearing = epoch.back();
     StartSet(clearing, NormalCase, counter, group);
     clearing.Wds.emplace();
@@ -525,8 +532,17 @@ void EncodeFades(SComposedGroup& composed, SGroupContext& group,
         object.left = static_cast<std::uint16_t>(event.rect.left);
         object.top = static_cast<std::uint16_t>(event.rect.top);
         object.window = WindowOf(group.lanes[lane]);
+        object.forced = event.forced;
         const std::size_t first = epoch.size();
         BuildFadeDisplaySets(epoch, counter, object, palette, group, steps);
+        // The state shows its line from its first set; the palette steps
+        // continue it, the clearing step ends it.
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            SSetGraphics& graphics = composed.graphics.emplace_back();
+            if (s == 0 && !steps[s].clear)
+                graphics.shown.push_back({*object.picture, event.rect, event.forced});
+            graphics.continues = s > 0 && !steps[s].clear;
+        }
 
         // Every state is an epoch of its own with one object.
         std::vector<SSetPlan> plans;
@@ -688,7 +704,7 @@ void BuildFadeDisplaySets(CEpochData& epoch, std::uint16_t& compositionCounter,
             SCompositionObject shown;
             shown.ObjectId = object.objectId;
             shown.WindowId = object.windowId;
-            shown.Forced = false;
+            shown.Forced = object.forced;
             shown.X = object.left;
             shown.Y = object.top;
             set.Pcs.AddObject(shown);
@@ -764,9 +780,8 @@ EGroupResult ComposeGroup(SGroupContext& group, SComposedGroup& composed)
     return EGroupResult::Written;
 }
 
-EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
-                                std::vector<SAdjustment>& adjustments, QIODevice& main,
-                                QIODevice* mui, std::uint16_t& compositionCounter)
+void StampComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
+                        std::vector<SAdjustment>& adjustments, std::uint16_t& compositionCounter)
 {
     for (const SSetTiming& timing : composed.timings)
         TimeSets(composed.epoch, timing.first, timing.plans, lastPts, adjustments, composed.rate);
@@ -775,6 +790,13 @@ EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uin
         set.Pcs.CompositionNumber =
             static_cast<std::uint16_t>(set.Pcs.CompositionNumber + compositionCounter);
     compositionCounter = static_cast<std::uint16_t>(compositionCounter + composed.compositions);
+}
+
+EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
+                                std::vector<SAdjustment>& adjustments, QIODevice& main,
+                                QIODevice* mui, std::uint16_t& compositionCounter)
+{
+    StampComposedGroup(composed, lastPts, adjustments, compositionCounter);
     return WriteEpoch(composed.epoch, main, mui) == EWriteResult::Failed ? EGroupResult::WriteFailed
                                                                          : EGroupResult::Written;
 }

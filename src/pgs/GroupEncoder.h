@@ -42,12 +42,27 @@ struct SSetTiming {
     std::vector<SSetPlan> plans;
 };
 
+// One picture a display set shows, as an authoring format lists it.
+struct SSetGraphic {
+    QImage picture;  // indexed, with the group's palette as its colour table
+    SRect rect;      // on the frame
+    bool forced = false;
+};
+
+// What one display set shows; a set that only changes the palette of the
+// set before it (a fade step) continues what that set shows.
+struct SSetGraphics {
+    std::vector<SSetGraphic> shown;  // none: the set clears the screen
+    bool continues = false;
+};
+
 // One group made into its epoch, apart from what depends on the groups
 // before it: its compositions are numbered from 0 and its sets are not
 // yet stamped. Composing touches nothing but the group, so groups can be
 // composed on several threads and written in order.
 struct SComposedGroup {
     CEpochData epoch;
+    std::vector<SSetGraphics> graphics;  // one a set of the epoch
     std::vector<SSetTiming> timings;
     std::uint16_t compositions = 0;  // how many compositions the epoch numbers
     double rate = 0;
@@ -59,9 +74,12 @@ struct SComposedGroup {
 EGroupResult ComposeGroup(SGroupContext& group, SComposedGroup& composed);
 
 // Stamps the sets after the stream's last presentation `lastPts` (which it
-// moves on), numbers the compositions from `compositionCounter` and writes
-// the epoch. The sets that come later than asked are added to
-// `adjustments`.
+// moves on) and numbers the compositions from `compositionCounter`. The
+// sets that come later than asked are added to `adjustments`.
+void StampComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
+                        std::vector<SAdjustment>& adjustments, std::uint16_t& compositionCounter);
+
+// StampComposedGroup, then the epoch written.
 EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uint32_t>& lastPts,
                                 std::vector<SAdjustment>& adjustments, QIODevice& main,
                                 QIODevice* mui, std::uint16_t& compositionCounter);
@@ -104,6 +122,7 @@ struct SFadeObject {
     std::uint16_t left = 0;
     std::uint16_t top = 0;
     SWindow window;
+    bool forced = false;
 };
 
 // One display set per step, the first an Epoch Start with the window, the

@@ -38,6 +38,7 @@ struct SDisplayEvent {
     SRect rect;                  // on the frame; right = left + width, bottom = top + height
     const SFadeSettings* fadeSettings = nullptr;  // set for a faded line
     std::int32_t line = -1;                       // the source's line, for reports
+    bool forced = false;                          // players show it even with subtitles off
 };
 
 // Everything of one source inside a group.
@@ -72,7 +73,6 @@ struct SGroupContext {
     std::int32_t frameWidth = 1920;
     std::int32_t frameHeight = 1080;
     std::int32_t frameRateCode = 1;
-    std::uint8_t forced = 0;  // forced flag of composition objects
     EColourMatrix colourMatrix = EColourMatrix::Bt601;
     // Carried from group to group: the PTS of the last display set written,
     // which the next set may not be decoded before.

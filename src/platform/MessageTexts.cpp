@@ -61,6 +61,11 @@ QString NotARegularFileReason()
     return Text(QT_TRANSLATE_NOOP("Messages", "Not a regular file"));
 }
 
+QString FileUnwritableReason()
+{
+    return Text(QT_TRANSLATE_NOOP("Messages", "The file cannot be written."));
+}
+
 QString ReadWarningText(int line, const QString& what)
 {
     return Text(QT_TRANSLATE_NOOP("Messages", "line %1: %2")).arg(QString::number(line), what);

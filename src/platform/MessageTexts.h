@@ -24,6 +24,7 @@ QString ImageOpenErrorReason();             // "Image open error! ", a texture
 // A file that cannot be written, the same way: "<path>\r\n<reason>".
 QString WriteFailureMessage(const QString& path, const QString& reason);
 QString NotARegularFileReason();  // "Not a regular file"
+QString FileUnwritableReason();   // "The file cannot be written."
 
 // What the readers recovered from: "line 12: <what>", and the one they all
 // share.

@@ -209,6 +209,8 @@ void SSourceStyle::Load(const QString& section, const QString& file)
 
     FiDuration = number("FiDuration", 25);
     FoDuration = number("FoDuration", 25);
+    Forced = number("Forced", 0) != 0;
+    Brightness = std::clamp(number("Brightness", 100), 1, 100);
 }
 
 bool SSourceStyle::Save(const QString& section, const QString& file) const
@@ -252,6 +254,8 @@ bool SSourceStyle::Save(const QString& section, const QString& file) const
          ok;
     number("FiDuration", FiDuration);
     number("FoDuration", FoDuration);
+    number("Forced", Forced ? 1 : 0);
+    number("Brightness", Brightness);
     return ok;
 }
 

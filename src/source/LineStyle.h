@@ -110,6 +110,11 @@ struct SSourceStyle {
     std::int32_t fadeMode = 1;
     std::int32_t FiDuration = 25;  // percent of the line's duration
     std::int32_t FoDuration = 25;
+    // Every line of the page is forced: players show it with subtitles off.
+    bool Forced = false;
+    // The lines' colours at this percent of their brightness, for HDR
+    // discs, on which full white dazzles.
+    std::int32_t Brightness = 100;
 
     bool operator==(const SSourceStyle&) const = default;
 

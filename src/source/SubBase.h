@@ -25,8 +25,9 @@ struct SSubLine {
     std::int32_t posX = 0;        // explicit left edge on the frame; 0 = automatic
     std::int32_t posY = 0;        // explicit top edge; 0 = automatic
     std::uint8_t timingOk = 1;
-    std::uint8_t flag2 = 1;  // not read by the build
-    std::uint8_t fade = 0;   // the line fades in and out
+    std::uint8_t flag2 = 1;   // not read by the build
+    std::uint8_t fade = 0;    // the line fades in and out
+    std::uint8_t forced = 0;  // players show the line even with subtitles off
     // The line's index in the list as loaded, for messages, when a repair
     // for one build has moved it; -1: its place in the list.
     std::int32_t loadedIndex = -1;

@@ -22,6 +22,12 @@ std::int32_t FramesToMs(std::int32_t frame, double framesPerSecond)
     return static_cast<std::int32_t>(std::clamp(ms, 0.0, 2147483647.0));
 }
 
+bool IsForcedName(const std::string& name)
+{
+    return QString::fromStdString(name).trimmed().compare(QLatin1String("forced"),
+                                                          Qt::CaseInsensitive) == 0;
+}
+
 bool Squeezed(int videoSizeIndex, bool squeeze)
 {
     return videoSizeIndex == 1 || ((videoSizeIndex == 3 || videoSizeIndex == 4) && squeeze);
@@ -131,6 +137,9 @@ void CTextSub::BuildLineList()
         line.entryIndex = static_cast<std::int32_t>(i);
         line.start = frames ? FramesToMs(entry.start, rate) : entry.start;
         line.end = frames ? FramesToMs(entry.end, rate) : entry.end;
+        // The way scripts mark the lines a film shows in any case: a style
+        // or a speaker named "forced".
+        line.forced = IsForcedName(entry.style) || IsForcedName(entry.actor) ? 1 : 0;
         lines.push_back(line);
     }
 }

@@ -27,6 +27,7 @@ enum EEdit {
     EditX,
     EditY,
     FadeBox,
+    ForcedBox,
     FadeAll,
     FadeNone,
     AppendPicture,
@@ -55,12 +56,13 @@ private:
             QStringList row;
             for (int c = 0; c < list->columnCount(); ++c)
                 row << list->topLevelItem(int(i))->text(c);
-            state << QString("%1-%2 %3,%4 f%5 ok%6 e%7 %8 | %9")
+            state << QString("%1-%2 %3,%4 f%5 F%6 ok%7 e%8 %9 | %10")
                          .arg(l.start)
                          .arg(l.end)
                          .arg(l.posX)
                          .arg(l.posY)
                          .arg(l.fade)
+                         .arg(l.forced)
                          .arg(l.timingOk)
                          .arg(l.entryIndex)
                          .arg(l.imageFile, row.join('|'));
@@ -98,7 +100,10 @@ private:
         case EditEnd: list->OnEndLabelEdit(1, 2, "00:00:01:00"); break;
         case EditX: list->OnEndLabelEdit(1, 3, "300"); break;
         case EditY: list->OnEndLabelEdit(1, 4, "40"); break;
-        case FadeBox: list->List()->topLevelItem(1)->setCheckState(0, Qt::Checked); break;
+        case FadeBox: list->List()->topLevelItem(1)->setCheckState(ColumnFade, Qt::Checked); break;
+        case ForcedBox:
+            list->List()->topLevelItem(1)->setCheckState(ColumnForced, Qt::Checked);
+            break;
         case FadeAll: Frame()->Action(CmdFadeAll)->trigger(); break;
         case FadeNone: Frame()->Action(CmdFadeNone)->trigger(); break;
         case AppendPicture:
@@ -133,6 +138,7 @@ private slots:
         QTest::newRow("X") << int(EditX);
         QTest::newRow("Y") << int(EditY);
         QTest::newRow("fade box") << int(FadeBox);
+        QTest::newRow("forced box") << int(ForcedBox);
         QTest::newRow("fade all") << int(FadeAll);
         QTest::newRow("fade none") << int(FadeNone);
         QTest::newRow("append a picture") << int(AppendPicture);

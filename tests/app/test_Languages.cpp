@@ -1,4 +1,4 @@
-#include "app/Languages.h"
+#include "source/Languages.h"
 
 #include <QSet>
 #include <QtTest>

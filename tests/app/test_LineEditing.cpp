@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(List()->topLevelItem(4)->foreground(1).color(), red);
         QCOMPARE(List()->topLevelItem(3)->foreground(1).color(), QColor(Qt::black));
         // Lines are not sorted again.
-        QCOMPARE(List()->topLevelItem(3)->text(5), QString("Line 4"));
+        QCOMPARE(List()->topLevelItem(3)->text(ColumnContents), QString("Line 4"));
     }
 
     void positionsAreKeptInsideTheFrame()
@@ -262,8 +262,8 @@ private slots:
                          "All files(*.*)|*.*||"));
         QCOMPARE(dialogs_->OpenAsked.back().initialPath, QString());
         QCOMPARE(List()->topLevelItemCount(), 5);
-        QCOMPARE(List()->topLevelItem(2)->text(5), path);
-        QCOMPARE(List()->topLevelItem(3)->text(5), QString("Line 3"));
+        QCOMPARE(List()->topLevelItem(2)->text(ColumnContents), path);
+        QCOMPARE(List()->topLevelItem(3)->text(ColumnContents), QString("Line 3"));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(List()->topLevelItem(i)->text(0), QString(" #%1").arg(i + 1));
         QCOMPARE(Page()->list->selectedRow, 2);
@@ -284,7 +284,7 @@ private slots:
 
         Frame()->Action(CmdDelete)->trigger();
         QCOMPARE(List()->topLevelItemCount(), 4);
-        QCOMPARE(List()->topLevelItem(2)->text(5), QString("Line 3"));
+        QCOMPARE(List()->topLevelItem(2)->text(ColumnContents), QString("Line 3"));
         QCOMPARE(Page()->list->selectedRow, 2);
         Page()->list->SelectRow(3);
         Frame()->Action(CmdDelete)->trigger();

@@ -128,6 +128,30 @@ private slots:
         QVERIFY(Frame()->isWindowModified());
     }
 
+    // "tandeo gui FILE...", as the desktop's "Open With" runs it.
+    void filesNamedAtStartOpen()
+    {
+        Start();
+        OpenAndEdit(false);
+        const QStringList bottom = Lines(Page(0));
+        const QString path = SaveAs("film.tandeo");
+        Stop();
+
+        Start();
+        app_->OpenFiles({path, Top});
+        QCOMPARE(Project()->Path(), path);
+        QCOMPARE(Lines(Page(0)), bottom);
+        QCOMPARE(Page(1)->sourcePath, Top);
+        Stop();
+
+        // Scripts: the bottom/right page first; a third is not opened.
+        Start();
+        app_->OpenFiles({Top, Bottom, Top});
+        QCOMPARE(Page(0)->sourcePath, Top);
+        QCOMPARE(Page(1)->sourcePath, Bottom);
+        QVERIFY(messages_->Asked.empty());
+    }
+
     void unsavedWorkIsAskedAbout_data()
     {
         QTest::addColumn<QString>("action");

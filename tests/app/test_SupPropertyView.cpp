@@ -1,6 +1,6 @@
-#include "app/Languages.h"
 #include "app/SupPropertyView.h"
 #include "app/SupView.h"
+#include "source/Languages.h"
 #include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
 
@@ -29,6 +29,8 @@ QString GroupOf(const QString& label)
         return "MultiLine";
     if (label == "Thickness")
         return "Outline";
+    if (label == "Brightness %")
+        return "Stream";
     if (label.endsWith("duration(%)"))
         return "Fade";
     return "Brush";
@@ -107,7 +109,7 @@ private slots:
         for (int i = 0; i < fresh.Grid()->topLevelItemCount(); ++i)
             groups << fresh.Grid()->topLevelItem(i)->text(0);
         QCOMPARE(groups, QStringList({"Layout", "Location", "BDN", "MultiLine", "Text", "Brush",
-                                      "Outline", "Shadow", "Fade"}));
+                                      "Outline", "Shadow", "Fade", "Stream"}));
         QStringList brush;
         QTreeWidgetItem* brushGroup = fresh.Grid()->topLevelItem(5);
         for (int i = 0; i < brushGroup->childCount(); ++i)
@@ -319,6 +321,10 @@ private slots:
                                   << "40" << 40 << "40" << 1;
         QTest::newRow("not a number") << "Overall"
                                       << "abc" << 100 << "100" << 0;
+        QTest::newRow("brightness") << "Brightness %"
+                                    << "60" << 60 << "60" << 1;
+        QTest::newRow("brightness zero") << "Brightness %"
+                                         << "0" << 1 << "1" << 1;
     }
     void integerEntry()
     {
@@ -337,6 +343,7 @@ private slots:
                           : label == "Thickness"      ? s.text.OutlineThickness
                           : label == "Size"           ? s.text.ShadowThickness
                           : label == "In duration(%)" ? s.FiDuration
+                          : label == "Brightness %"   ? s.Brightness
                                                       : s.FoDuration;
         QCOMPARE(field, stored);
         QCOMPARE(item->Text(), shown);

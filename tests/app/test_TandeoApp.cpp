@@ -12,6 +12,7 @@
 #include "app/TandeoView.h"
 #include "builder/Overlaps.h"
 #include "formats/ffmpeg/ScriptSources.h"
+#include "pgs/BdnWriter.h"
 #include "pgs/StreamReader.h"
 #include "platform/SettingsStore.h"
 #include "source/Placement.h"
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(0), QString(" #1"));
         QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(1), QString("00:00:01:20"));
         QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(3), QString("auto"));
-        QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(5),
+        QCOMPARE(Page(0)->list->List()->topLevelItem(0)->text(ColumnContents),
                  QString("The tide comes in at six."));
         QCOMPARE(Page(0)->list->selectedRow, -1);
         QCOMPARE(Frame()->windowTitle(), Bottom + "[*] - Tandeo");
@@ -153,7 +154,7 @@ private slots:
         Open(CmdOpenTopLeft, microDvd);
         QCOMPARE(Page(1)->sourcePath, microDvd);
         QCOMPARE(Page(1)->list->List()->topLevelItemCount(), 2);
-        QCOMPARE(Page(1)->list->List()->topLevelItem(1)->text(5), QString("Second"));
+        QCOMPARE(Page(1)->list->List()->topLevelItem(1)->text(ColumnContents), QString("Second"));
     }
 
     void selectedLineIsPlacedOnTheFrame()
@@ -223,6 +224,7 @@ private slots:
         QTest::newRow("sup") << "film.sup" << 0 << "film.sup" << false;
         QTest::newRow("sup typed under the pes filter") << "out.sup" << 1 << "out.pes" << true;
         QTest::newRow("no extension under the pes filter") << "out" << 1 << "out.pes" << true;
+        QTest::newRow("BDN XML") << "film" << 2 << "film.xml" << false;
     }
 
     void buildsThroughTheBuildCommand()
@@ -238,7 +240,7 @@ private slots:
         Frame()->Action(CmdBuild)->trigger();
         QCOMPARE(dialogs_->SaveAsked.size(), std::size_t(1));
         QCOMPARE(dialogs_->SaveAsked[0].filter,
-                 QString("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes||"));
+                 QString("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes|BDN XML(*.xml)|*.xml||"));
         // The offered name: the bottom/right script with ".sup".
         QCOMPARE(dialogs_->SaveAsked[0].initialPath, QString(TANDEO_SAMPLES_DIR "/bottom-en.sup"));
         QCOMPARE(dialogs_->SaveAsked[0].filterIndex, 0);
@@ -248,6 +250,14 @@ private slots:
         QCOMPARE(QFile::exists(path + ".mui"), pes);
         if (typed != built)
             QVERIFY(!QFile::exists(Out(typed)));
+        if (built.endsWith(".xml")) {
+            SBdnIndex index;
+            QString error;
+            QVERIFY2(ReadBdn(path, index, error), qPrintable(error));
+            QVERIFY(index.events.size() > 20);
+            QVERIFY(Frame()->isEnabled());
+            return;
+        }
         SStreamContent content = ReadStreamFile(path);
         QVERIFY2(content.Ok(), content.Error.c_str());
         QVERIFY(TakeDisplaySets(content).size() > 20);

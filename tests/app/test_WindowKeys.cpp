@@ -123,12 +123,16 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("editorColumn");  // -1: no editor
-        QTest::newRow("F2 on Start") << int(Qt::Key_F2) << 1 << 1;
-        QTest::newRow("Enter on End") << int(Qt::Key_Return) << 2 << 2;
-        QTest::newRow("F2 on X") << int(Qt::Key_F2) << 3 << 3;
-        QTest::newRow("Enter on Y") << int(Qt::Key_Enter) << 4 << 4;
-        QTest::newRow("F2 on the text edits its start") << int(Qt::Key_F2) << 5 << 1;
-        QTest::newRow("Enter on the fade box switches it") << int(Qt::Key_Return) << 0 << -1;
+        QTest::newRow("F2 on Start") << int(Qt::Key_F2) << int(ColumnStart) << int(ColumnStart);
+        QTest::newRow("Enter on End") << int(Qt::Key_Return) << int(ColumnEnd) << int(ColumnEnd);
+        QTest::newRow("F2 on X") << int(Qt::Key_F2) << int(ColumnX) << int(ColumnX);
+        QTest::newRow("Enter on Y") << int(Qt::Key_Enter) << int(ColumnY) << int(ColumnY);
+        QTest::newRow("F2 on the text edits its start")
+            << int(Qt::Key_F2) << int(ColumnContents) << int(ColumnStart);
+        QTest::newRow("Enter on the fade box switches it")
+            << int(Qt::Key_Return) << int(ColumnFade) << -1;
+        QTest::newRow("Enter on the forced box switches it")
+            << int(Qt::Key_Return) << int(ColumnForced) << -1;
     }
 
     void listKeysEditTheCurrentCell()
@@ -152,15 +156,20 @@ private slots:
         QCOMPARE(List(0)->currentIndex().column(), column);
         QCOMPARE(List(0)->currentIndex().row(), 2);
         const std::uint8_t fade = Page(0)->source->lines[2].fade;
+        const std::uint8_t forced = Page(0)->source->lines[2].forced;
         QTest::keyClick(List(0), Qt::Key(key));
         CListEditBase* editor = nullptr;
-        if (editorColumn == 1 || editorColumn == 2)
+        if (editorColumn == ColumnStart || editorColumn == ColumnEnd)
             editor = list->TimeEditor();
-        else if (editorColumn >= 3)
+        else if (editorColumn == ColumnX || editorColumn == ColumnY)
             editor = list->NumberEditor();
         if (editorColumn < 0) {
+            // A box switches its own flag and only that.
             QVERIFY(!list->TimeEditor() && !list->NumberEditor());
-            QCOMPARE(Page(0)->source->lines[2].fade, std::uint8_t(fade ? 0 : 1));
+            const bool onFade = column == ColumnFade;
+            const auto switched = [](std::uint8_t flag) { return std::uint8_t(flag ? 0 : 1); };
+            QCOMPARE(Page(0)->source->lines[2].fade, onFade ? switched(fade) : fade);
+            QCOMPARE(Page(0)->source->lines[2].forced, onFade ? forced : switched(forced));
             return;
         }
         QVERIFY(editor && editor->isVisible());

@@ -36,7 +36,7 @@ std::string Describe(const std::vector<SSubLine>& lines)
     std::string text;
     for (const SSubLine& l : lines)
         text +=
-            QString("%1 %2 %3-%4 %5,%6 f%7\n")
+            QString("%1 %2 %3-%4 %5,%6 f%7 F%8\n")
                 .arg(l.imageFile.isEmpty() ? QString("entry") : QFileInfo(l.imageFile).fileName())
                 .arg(l.entryIndex)
                 .arg(l.start)
@@ -44,6 +44,7 @@ std::string Describe(const std::vector<SSubLine>& lines)
                 .arg(l.posX)
                 .arg(l.posY)
                 .arg(l.fade)
+                .arg(l.forced)
                 .toStdString();
     return text;
 }
@@ -59,7 +60,8 @@ protected:
     }
 
     // A project as a user leaves it: the middle line deleted, a picture
-    // line added, times, positions and fades edited, both styles changed.
+    // line added, times, positions, fades and forced marks edited, both
+    // styles changed.
     SProject Edited()
     {
         SProject project;
@@ -71,6 +73,8 @@ protected:
         project.pages[1].style.text.OutlineThickness = 7;
         project.pages[1].style.text.ShadowOffset = {-3, 5};
         project.pages[1].style.FiDuration = 40;
+        project.pages[1].style.Forced = true;
+        project.pages[1].style.Brightness = 70;
         project.pages[1].sourcePath = script;
         std::unique_ptr<CTextSub> source =
             OpenSubtitleSource(script, &project.pages[1].style, nullptr, 3);
@@ -79,6 +83,7 @@ protected:
         source->lines[0].start = 1230;
         source->lines[0].posX = 400;
         source->lines[1].fade = 1;
+        source->lines[1].forced = 1;
         source->lines[1].posY = 20;
         source->InsertImageLine(picture, QPoint(50, 60), -1, 1);
         source->lines[2].start = 7000;

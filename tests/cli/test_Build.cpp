@@ -104,7 +104,7 @@ TEST_F(BuildCommandTest, ChecksOfTheBuildCommand)
          {"--top", Top, "--bottom", Bottom, "-o", out, "--set", "Top/Direction=1"},
          "The directions of the two subtitles conflict! "},
         {"unsupported output",
-         {"--bottom", Bottom, "-o", Dir.filePath("out.xml")},
+         {"--bottom", Bottom, "-o", Dir.filePath("out.mkv")},
          "Output format is not supported! "},
         {"unknown script",
          {"--bottom", Write("b.txt", "x"), "-o", out},

@@ -105,7 +105,8 @@ bool HaveGstreamerElements(const QStringList& elements)
 SDecodedFrames FfmpegOverColour(const QString& sup, QSize size, const QString& rate,
                                 double framesPerSecond, QRgb background,
                                 const std::vector<int>& frames, const QString& raw,
-                                const QRect& area, const QString& logLevel)
+                                const QRect& area, const QString& logLevel,
+                                const QStringList& subtitleOptions)
 {
     SDecodedFrames decoded;
     if (frames.empty())
@@ -119,33 +120,20 @@ SDecodedFrames FfmpegOverColour(const QString& sup, QSize size, const QString& r
                                .arg((frames.back() + 2) / framesPerSecond, 0, 'f', 3);
     // -copyts keeps the stream's own clock, so frame n is the picture at
     // n / rate seconds of the stream.
+    QStringList arguments{"-nostdin", "-v", logLevel, "-y", "-copyts", "-f", "lavfi", "-i", colour};
+    arguments << subtitleOptions << "-i" << sup;
     decoded.Run = RunProgram(
         "ffmpeg",
-        {"-nostdin",
-         "-v",
-         logLevel,
-         "-y",
-         "-copyts",
-         "-f",
-         "lavfi",
-         "-i",
-         colour,
-         "-i",
-         sup,
-         "-filter_complex",
-         QString("[0:v][1:s]overlay=eof_action=pass:format=rgb,select='%1',crop=%2:%3:%4:%5")
-             .arg(Selection(frames))
-             .arg(crop.width())
-             .arg(crop.height())
-             .arg(crop.x())
-             .arg(crop.y()),
-         "-fps_mode",
-         "passthrough",
-         "-f",
-         "rawvideo",
-         "-pix_fmt",
-         "rgb24",
-         raw});
+        arguments +
+            QStringList{
+                "-filter_complex",
+                QString("[0:v][1:s]overlay=eof_action=pass:format=rgb,select='%1',crop=%2:%3:%4:%5")
+                    .arg(Selection(frames))
+                    .arg(crop.width())
+                    .arg(crop.height())
+                    .arg(crop.x())
+                    .arg(crop.y()),
+                "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", raw});
     CheckRun(decoded, "ffmpeg");
     if (decoded.Ok())
         TakeFrames(decoded, raw, size, crop, background, qsizetype(frames.size()));

@@ -43,11 +43,13 @@ struct SDecodedFrames {
 // the frames numbered `frames` (ascending) as whole Format_RGB32 frames. When
 // `area` is given only that part comes back from ffmpeg and the rest of the
 // frame holds the background. `raw` is a scratch file; `logLevel` is
-// ffmpeg's -v, whose messages land in Run.Errors.
+// ffmpeg's -v, whose messages land in Run.Errors. `subtitleOptions` go to
+// the subtitle decoder ("-forced_subs_only", "1").
 SDecodedFrames FfmpegOverColour(const QString& sup, QSize size, const QString& rate,
                                 double framesPerSecond, QRgb background,
                                 const std::vector<int>& frames, const QString& raw,
-                                const QRect& area = QRect(), const QString& logLevel = "error");
+                                const QRect& area = QRect(), const QString& logLevel = "error",
+                                const QStringList& subtitleOptions = {});
 
 // ffmpeg reads the first video and subtitle tracks of a Matroska file,
 // draws the subtitles over the video and hands back the video frames
