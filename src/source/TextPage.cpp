@@ -108,7 +108,7 @@ bool STextWord::MeasureOutline(bool vertical, int allowance, QString* failure)
     // Spaces have no outline, but they keep their room: a space before a
     // word of another style is the gap between the two.
     qsizetype kept = text.size();
-    while (kept > 0 && text[kept - 1].isSpace())
+    while (kept > 0 && text.at(kept - 1).isSpace())
         --kept;
     const QString trailing = text.mid(kept);
     // Qt keeps a lone move to the origin in a path without glyphs.
@@ -194,8 +194,10 @@ void CTextLine::AddWords(const CLine& row, const CTextTmp& style, bool vertical)
         } else if (word->kind != EWordKind::Text) {
             continue;
         }
-        out->text = word->text;
-        out->family = family;
+        // Own copies: the word is drawn on another thread while the
+        // engine's layouts, which share these strings, are thrown away.
+        out->text = QString(word->text.constData(), word->text.size());
+        out->family = QString(family.constData(), family.size());
         out->size = static_cast<int>(size);
         out->layout = layout;
         out->style = (word->style.weight == 700 ? TextWordBold : 0) |
