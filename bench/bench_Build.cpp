@@ -67,7 +67,7 @@ void BM_Build(benchmark::State& state)
     job.frameRateIndex = 0;
     for (auto _ : state) {
         CSubBuilder builder;
-        if (builder.Build(job, layouts) != BuildDone)
+        if (builder.Build(job, layouts) != EBuildResult::Done)
             state.SkipWithError("the build failed");
     }
     // A fast build is worth nothing if players cannot decode it.

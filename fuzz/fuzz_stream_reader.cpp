@@ -1,12 +1,18 @@
 // A stream read back: the bytes as a ".sup" file, and the same bytes cut
 // in two as a ".pes" file and its ".mui" index. The first two bytes give
-// the cut (big-endian, taken modulo the rest's length plus one).
+// the cut (big-endian, taken modulo the rest's length plus one). A stream
+// read without fault must write back to the very bytes it was read from.
 
 #include "FuzzSupport.h"
 
 #include "pgs/DecoderModel.h"
 #include "pgs/StreamDump.h"
 #include "pgs/StreamReader.h"
+#include "pgs/StreamWriter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -15,6 +21,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 namespace {
+
+// The segments written again, framed as in a ".sup" or bare as in a
+// ".pes", give back `data` exactly.
+void CheckRewrite(SStreamContent& content, const std::uint8_t* data, std::size_t size, bool framed)
+{
+    if (!content.Ok())
+        return;
+    std::vector<std::uint8_t> bytes;
+    for (SReadSegment& segment : content.Segments)
+        if (!SerialiseSegment(*segment.Segment, framed, bytes))
+            std::abort();
+    if (bytes.size() != size || (size != 0 && std::memcmp(bytes.data(), data, size) != 0))
+        std::abort();
+}
 
 // What the inspect and verify commands and the end-to-end checks do with a
 // stream.
@@ -34,12 +54,14 @@ void UseContent(SStreamContent& content)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SStreamContent sup = ReadSupStream(data, size);
+    CheckRewrite(sup, data, size, true);
     UseContent(sup);
 
     const unsigned high = TakeByte(data, size);
     const unsigned low = TakeByte(data, size);
     const std::size_t cut = ((high << 8) | low) % (size + 1);
     SStreamContent pes = ReadPesStream(data, cut, data + cut, size - cut);
+    CheckRewrite(pes, data, cut, false);
     UseContent(pes);
     return 0;
 }

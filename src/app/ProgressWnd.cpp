@@ -170,7 +170,7 @@ bool CProgressWnd::OnProgress(const SBuildProgress& progress)
     if (!m_created)
         return !m_cancelled;
     switch (progress.phase) {
-    case 0:
+    case EProgressPhase::Progress:
         if (progress.linesTotal > 0) {
             QElapsedTimer clock;
             clock.start();
@@ -182,21 +182,13 @@ bool CProgressWnd::OnProgress(const SBuildProgress& progress)
         }
         SetPos(progress.percent);
         break;
-    case 1:
+    case EProgressPhase::Starting:
         // Paths differ by case on this system, so compare them exactly.
         if (progress.fileName != m_statusText)
             SetText(progress.fileName);
         Show();
         Pump();
         break;
-    case 2:
-        if (QString::compare(progress.title, m_title, Qt::CaseInsensitive) != 0)
-            m_title = progress.title;
-        Show();
-        Pump();
-        break;
-    case 3: m_progressBar->hide(); break;
-    default: break;
     }
     return !m_cancelled;
 }

@@ -45,10 +45,9 @@ public:
     // DestroyWindow. A second call keeps the chain of the first.
     void GoModal(QWidget* owner);
 
-    // Kind (phase) 0: position = percent, and the lines done of all when
-    // the report counts them; 1: status text = fileName;
-    // 2: title = title (shown with the next percentage); 3: hide the bar.
-    // Other kinds do nothing. Returns false once the user has cancelled.
+    // Progress: position = percent, and the lines done of all when the
+    // report counts them; Starting: status text = fileName. Returns false
+    // once the user has cancelled.
     bool OnProgress(const SBuildProgress& progress);
     // The builder's callback; context is the CProgressWnd. 1 = go on.
     static std::int32_t Callback(void* context, const SBuildProgress& progress);

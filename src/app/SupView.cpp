@@ -99,9 +99,7 @@ QRect CSupView::DrawLine(QPainter& painter, int lineIndex)
     // As the stream will show it: the build squeezes 720-wide frames.
     request.squeeze = true;
     request.lineSpace = grid->style.LineSpace;
-    request.fadeEnable = 1;
     request.pictureMode = 0;
-    request.flag2 = 1;
     if (!source->GetLineImage(lineIndex, request) || request.image.isNull())
         return {};
     const SSubLine& line = source->lines[static_cast<std::size_t>(lineIndex)];
@@ -187,7 +185,7 @@ void CSupView::AddPictureLine(int index)
     if (frame.Height - picture.height() > 0)
         y = static_cast<int>(0.05 * frame.Height);
     const int selected = list->selectedRow;
-    const int added = source->InsertImageLine(path, QPoint(x, y), index, isTopLeft ? 0 : 1);
+    const int added = source->InsertImageLine(path, QPoint(x, y), index);
     list->InsertRow(added);
     list->RenumberRows();
     list->SelectRow(added);

@@ -466,7 +466,7 @@ void CTandeoApp::OnBuild()
     job.colourMatrix = colourMatrix;
     SetBdnDescription(job, pages, topLeft->grid->style.Language, bottomRight->grid->style.Language);
 
-    int result = BuildFailed;
+    EBuildResult result = EBuildResult::Failed;
     {
         CProgressWnd progress(frame_.get(), tr("Building"));
         progress.GoModal(frame_.get());
@@ -486,7 +486,7 @@ void CTandeoApp::OnBuild()
         QCoreApplication::quit();
         return;
     }
-    if (result == BuildDone)
+    if (result == EBuildResult::Done)
         UserMessages().Show(BuiltMessage(path), EMessageKind::Information);
 }
 

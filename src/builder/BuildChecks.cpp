@@ -211,7 +211,6 @@ SSourceLayout MakeSourceLayout(CSubBase* source, const SSourceStyle& style)
     layout.Alignment = style.Alignment;
     layout.Location = style.Location;
     layout.Location2 = style.Location2;
-    layout.fadeEnable = 1;
     layout.LineSpace = style.LineSpace;
     layout.Forced = style.Forced;
     layout.Brightness = style.Brightness;

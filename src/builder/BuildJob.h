@@ -26,19 +26,20 @@ struct SSourceLayout {
     std::int32_t Alignment = 1;    // 0 Near, 1 Center, 2 Far
     std::int32_t Location = 100;   // from the border, pictures of several rows
     std::int32_t Location2 = 100;  // from the border, pictures of one row
-    std::int32_t fadeEnable = 1;
     std::int32_t LineSpace = 0;
     bool Forced = false;            // every line of the source is forced
     std::int32_t Brightness = 100;  // percent of the lines' brightness
 };
 
+enum class EProgressPhase {
+    Progress,  // the share of the build done
+    Starting,  // the build starts: fileName is the output
+};
+
 struct SBuildProgress {
-    std::int32_t phase = 0;    // 1 = the build starts (show fileName), 0 = progress
+    EProgressPhase phase = EProgressPhase::Progress;
     std::int32_t percent = 0;  // 0 to 100
-    QString fileName;
-    // The second text: a new window title, for kind 2. The initializers let
-    // reports listing only the first three fields build without warnings.
-    QString title{};
+    QString fileName{};
     // With progress: the lines drawn so far, of all the lines of the build
     // (0 of 0 when not known).
     std::int32_t linesDone{};

@@ -167,7 +167,8 @@ public:
     void Start()
     {
         if (Job.progressCallback)
-            Job.progressCallback(Job.progressContext, {1, 0, Job.outputPath});
+            Job.progressCallback(Job.progressContext,
+                                 {EProgressPhase::Starting, 0, Job.outputPath});
     }
 
     // Reports the share of lines done, when the share changed or at every
@@ -180,7 +181,8 @@ public:
         const int percent = total > 0 ? static_cast<int>(done * 100.0 / total) : 0;
         if (!again && percent == Last && (done == LastDone || done % 5 != 0))
             return true;
-        if (Job.progressCallback(Job.progressContext, {0, percent, {}, {}, done, total}) == 0)
+        if (Job.progressCallback(Job.progressContext,
+                                 {EProgressPhase::Progress, percent, {}, done, total}) == 0)
             return false;
         Last = percent;
         LastDone = done;
@@ -190,7 +192,7 @@ public:
     void Finish()
     {
         if (Job.progressCallback)
-            Job.progressCallback(Job.progressContext, {0, 100, {}});
+            Job.progressCallback(Job.progressContext, {EProgressPhase::Progress, 100});
     }
 
 private:
@@ -326,13 +328,13 @@ private:
 
 }  // namespace
 
-int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
+EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
 {
     if ((!layouts[0].source && !layouts[1].source) || job.outputPath.isEmpty())
-        return BuildFailed;
+        return EBuildResult::Failed;
     if (job.videoSizeIndex < 0 || job.videoSizeIndex >= VideoSizeCount || job.frameRateIndex < 0 ||
         job.frameRateIndex >= FrameRateCount)
-        return BuildFailed;
+        return EBuildResult::Failed;
     const SVideoSize& frame = VideoSizeAt(job.videoSizeIndex);
     const double rate = FrameRateAt(job.frameRateIndex).Rate();
     const int rateCode = FrameRateCodeOf(rate);
@@ -347,7 +349,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         const QString refused = CheckOutputFile(path);
         if (!refused.isEmpty()) {
             UserMessages().Show(WriteFailureMessage(path, refused), EMessageKind::Error);
-            return BuildFailed;
+            return EBuildResult::Failed;
         }
     }
     // A BDN index and its pictures, or a stream.
@@ -364,11 +366,11 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         CBdnWriter::SFailure failure;
         if (!pictures.Open(job.outputPath, format, failure)) {
             ShowBdnFailure(failure);
-            return BuildFailed;
+            return EBuildResult::Failed;
         }
     } else if (!outputs.Open(job.outputPath, pes)) {
         outputs.Discard();
-        return BuildFailed;
+        return EBuildResult::Failed;
     }
 
     static const std::vector<SSubLine> NoLines;
@@ -404,7 +406,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     const std::size_t mostInFlight = static_cast<std::size_t>(2 * workers.Count() + 1);
     // Ends the build: the workers finish what they hold, and the output is
     // discarded only once no thread writes into anything of the build.
-    auto abandon = [&](int result) {
+    auto abandon = [&](EBuildResult result) {
         stopping = true;
         for (const auto& task : inFlight)
             task->Wait();
@@ -415,19 +417,19 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     };
     // Writes the oldest group once it is ready; keeps the progress window
     // alive while it waits. False ends the build with `result`.
-    int result = BuildDone;
+    EBuildResult result = EBuildResult::Done;
     auto writeOldest = [&]() -> bool {
         const std::shared_ptr<SGroupTask> task = inFlight.front();
         while (!task->WaitFor(std::chrono::milliseconds(100)))
             if (!progress.Report(done, total, true)) {
-                result = BuildStopped;
+                result = EBuildResult::Stopped;
                 return false;
             }
         inFlight.pop_front();
         if (!task->failure.isEmpty())
             UserMessages().Show(task->failure, EMessageKind::Error);
         if (!task->drawn) {
-            result = BuildFailed;
+            result = EBuildResult::Failed;
             return false;
         }
         SGroupContext& context = task->context;
@@ -437,7 +439,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
             CBdnWriter::SFailure failure;
             if (!pictures.AddGroup(task->composed, failure)) {
                 ShowBdnFailure(failure);
-                result = BuildFailed;
+                result = EBuildResult::Failed;
                 return false;
             }
         } else if (encoded == EGroupResult::Written && task->any) {
@@ -447,7 +449,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         }
         if (encoded == EGroupResult::WriteFailed) {
             outputs.ReportWriteError();
-            result = BuildFailed;
+            result = EBuildResult::Failed;
             return false;
         }
         // A group that cannot be encoded is left out and its lines are
@@ -467,11 +469,11 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         for (const SAdjustment& adjustment : context.adjustments)
             adjustments << AdjustmentText(adjustment);
         done += task->shownLines;
-        return progress.Report(done, total) || ((result = BuildStopped), false);
+        return progress.Report(done, total) || ((result = EBuildResult::Stopped), false);
     };
 
     if (!progress.Report(done, total))
-        return abandon(BuildStopped);
+        return abandon(EBuildResult::Stopped);
     for (const SLineGroup& group : groups) {
         while (inFlight.size() >= mostInFlight)
             if (!writeOldest())
@@ -490,7 +492,6 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
                 request.frameRateIndex = job.frameRateIndex;
                 request.squeeze = job.squeeze;
                 request.lineSpace = layouts[i].LineSpace;
-                request.fadeEnable = layouts[i].fadeEnable;
                 const SSubLine& line = source->lines[static_cast<std::size_t>(j)];
                 SLineWork work;
                 work.lane = i;
@@ -520,12 +521,12 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         CBdnWriter::SFailure failure;
         if (!pictures.Commit(failure)) {
             ShowBdnFailure(failure);
-            return BuildFailed;
+            return EBuildResult::Failed;
         }
     } else if (!outputs.Commit()) {
-        return BuildFailed;
+        return EBuildResult::Failed;
     }
     ReportAdjustments(adjustments);
     progress.Finish();
-    return BuildDone;
+    return EBuildResult::Done;
 }

@@ -6,13 +6,13 @@
 
 #include "BuildJob.h"
 
-enum EBuildResult : int {
-    BuildDone = 0,
-    BuildStopped = 1,  // the progress callback asked to stop
-    BuildFailed = 2,   // no source, a line that could not be drawn, or an output error
+enum class EBuildResult {
+    Done,
+    Stopped,  // the progress callback asked to stop
+    Failed,   // no source, a line that could not be drawn, or an output error
 };
 
 class CSubBuilder {
 public:
-    int Build(const SBuildJob& job, const SSourceLayouts& layouts);
+    EBuildResult Build(const SBuildJob& job, const SSourceLayouts& layouts);
 };

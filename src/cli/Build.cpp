@@ -166,7 +166,7 @@ std::int32_t ShowProgress(void* context, const SBuildProgress& progress)
     auto& view = *static_cast<SProgressView*>(context);
     if (Interrupted)
         return 0;
-    if (view.quiet || progress.phase != 0)
+    if (view.quiet || progress.phase != EProgressPhase::Progress)
         return 1;
     if (view.terminal) {
         const int filled = progress.percent / 5;
@@ -186,19 +186,19 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
         out << BuildUsage;
-        return 0;
+        return ExitDone;
     }
     SBuildOptions options;
     const std::string problem = ParseOptions(args, options);
     if (!problem.empty()) {
         err << problem;
-        return 1;
+        return ExitUsage;
     }
     // The copy stays in force for the whole build: text is decoded with its
     // "Default Code Page" too.
     CSettingsCopy settings;
     if (!settings.Prepare(options.settings, options.sets, err, "build"))
-        return 2;
+        return ExitFailed;
     SetCodePageOverride(options.codePage);
 
     // Index 0 is the top/left page, 1 the bottom/right page.
@@ -209,7 +209,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
         QString reason;
         if (!ReadProject(options.project, project, reason)) {
             UserMessages().Show(ReadFailureMessage(options.project, reason), EMessageKind::Error);
-            return 2;
+            return ExitFailed;
         }
         // The project's styles stand where the user's would; --set still
         // has the last word.
@@ -243,7 +243,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
                 sources[n]->CheckTimings();
         }
         if (!sources[n])
-            return 2;
+            return ExitFailed;
         pages[n] = {sources[n].get(), paths[i], styles[n].Direction};
     }
     const EOverlapMode overlaps = options.overlaps.value_or(StoredOverlapMode());
@@ -257,7 +257,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     }
     auto refuse = [](const QString& message) {
         UserMessages().Show(message, EMessageKind::Error);
-        return 2;
+        return ExitFailed;
     };
     const QString checked = CheckBeforeBuild(pages);
     if (!checked.isEmpty())
@@ -280,7 +280,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     if (QFileInfo::exists(options.output) && !options.force) {
         err << "tandeo build: " << options.output.toStdString()
             << " exists; add --force to replace it\n";
-        return 2;
+        return ExitFailed;
     }
 
     const SSourceLayouts layouts{MakeSourceLayout(sources[0].get(), styles[0]),
@@ -305,12 +305,17 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
 
     Interrupted = false;
     const auto previous = std::signal(SIGINT, OnInterrupt);
-    const int result = CSubBuilder().Build(job, layouts);
+    const EBuildResult result = CSubBuilder().Build(job, layouts);
     std::signal(SIGINT, previous);
     if (view.terminal && !options.quiet)
         err << '\n';
     ShowFontSubstitutions(UserMessages());
-    if (result == BuildDone)
+    switch (result) {
+    case EBuildResult::Done:
         UserMessages().Show(BuiltMessage(options.output), EMessageKind::Information);
-    return result;
+        return ExitDone;
+    case EBuildResult::Stopped: return ExitStopped;
+    case EBuildResult::Failed: break;
+    }
+    return ExitFailed;
 }

@@ -43,8 +43,9 @@ const char* const Usage =
     "first text track, FILE#N stream N as ffprobe numbers them. The content\n"
     "decides the format, whatever the extension.\n"
     "\n"
-    "exit status: 0 done, 1 wrong usage, 2 the input could not be read or is\n"
-    "malformed.\n";
+    "exit status: 0 done, 1 wrong usage, 2 failed (input that cannot be read or\n"
+    "is malformed, a refused build, an output that cannot be written), 3 a\n"
+    "build stopped with Ctrl-C.\n";
 
 }  // namespace
 
@@ -52,7 +53,7 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
 {
     if (args.isEmpty()) {
         err << Usage;
-        return 1;
+        return ExitUsage;
     }
     const QString command = args.front();
     const QStringList rest = args.mid(1);
@@ -60,11 +61,11 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
     SetCodePageOverride(0);
     if (command == "help" || command == "-h" || command == "--help") {
         out << Usage;
-        return 0;
+        return ExitDone;
     }
     if (command == "version" || command == "--version") {
         out << "Tandeo, V" << TandeoVersion << "\n";
-        return 0;
+        return ExitDone;
     }
     if (command == "inspect")
         return RunInspect(rest, out, err);
@@ -80,5 +81,5 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
         return RunRender(rest, out, err);
     err << "tandeo: unknown command '" << command.toStdString() << "'\n"
         << "Run 'tandeo --help' for the list of commands.\n";
-    return 1;
+    return ExitUsage;
 }

@@ -7,6 +7,14 @@
 
 #include <iosfwd>
 
+// What a command's exit status says.
+constexpr int ExitDone = 0;
+constexpr int ExitUsage = 1;    // an unknown command or option, a bad argument, no display
+constexpr int ExitFailed = 2;   // unreadable or malformed input, a refused or failed build
+constexpr int ExitStopped = 3;  // the user stopped the build (Ctrl-C); no output is left
+// `verify` alone: the stream was read but breaks a rule of the decoder model.
+constexpr int ExitRuleBroken = 1;
+
 // True when the arguments ask for the subcommand's help.
 inline bool WantsHelp(const QStringList& args)
 {
@@ -30,8 +38,8 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err);
 // list; 2 when it cannot be opened.
 int RunList(const QStringList& args, std::ostream& out, std::ostream& err);
 
-// `tandeo build ...`: builds the stream of one or two scripts; 0 built,
-// 1 stopped (Ctrl-C), 2 failed or refused.
+// `tandeo build ...`: builds the stream of one or two scripts; ExitDone,
+// ExitStopped (Ctrl-C), ExitFailed when it failed or was refused.
 int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err);
 
 // `tandeo render FILE LINE -o OUT.png ...`: the preview of one line.

@@ -9,11 +9,11 @@ int RunInspect(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
         out << "usage: tandeo inspect FILE\n";
-        return 0;
+        return ExitDone;
     }
     if (args.size() != 1) {
         err << "usage: tandeo inspect FILE\n";
-        return 1;
+        return ExitUsage;
     }
     const QString& path = args.front();
     const SStreamContent content = ReadStreamFile(path);
@@ -22,8 +22,8 @@ int RunInspect(const QStringList& args, std::ostream& out, std::ostream& err)
     if (!content.Ok()) {
         out.flush();
         err << "tandeo inspect: " << path.toStdString() << ": " << content.Error << '\n';
-        return 2;
+        return ExitFailed;
     }
     out << DumpSummary(content) << '\n';
-    return 0;
+    return ExitDone;
 }

@@ -81,13 +81,13 @@ int RunList(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
         out << ListUsage;
-        return 0;
+        return ExitDone;
     }
     SListOptions options;
     const std::string problem = ParseOptions(args, options);
     if (!problem.empty()) {
         err << problem;
-        return 1;
+        return ExitUsage;
     }
     if (!options.settings.isEmpty())
         SetSettingsFilePath(options.settings);
@@ -98,7 +98,7 @@ int RunList(const QStringList& args, std::ostream& out, std::ostream& err)
     const std::unique_ptr<CTextSub> source =
         OpenSubtitleSource(options.path, &style, nullptr, options.frameRate);
     if (!source)
-        return 2;
+        return ExitFailed;
     const int bad = source->CheckTimings();
     source->Engine()->SetEngineFrame(options.width, options.height,
                                      {0, 0, options.width, options.height});
@@ -118,5 +118,5 @@ int RunList(const QStringList& args, std::ostream& out, std::ostream& err)
         out << '\n';
     }
     out << "lines: " << source->lines.size() << ", bad timings: " << bad << '\n';
-    return 0;
+    return ExitDone;
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         if (!HasDisplay()) {
             std::cerr << "tandeo: there is no display to open the window on; "
                          "tandeo help lists the commands\n";
-            return 1;
+            return ExitUsage;
         }
         QApplication app(argc, argv);
         QApplication::setOrganizationName(MakerName);

@@ -120,28 +120,28 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
         out << RenderUsage;
-        return 0;
+        return ExitDone;
     }
     SRenderOptions options;
     const std::string problem = ParseOptions(args, options);
     if (!problem.empty()) {
         err << problem;
-        return 1;
+        return ExitUsage;
     }
     CSettingsCopy settings;
     if (!settings.Prepare(options.settings, options.sets, err, "render"))
-        return 2;
+        return ExitFailed;
     SetCodePageOverride(options.codePage);
     SSourceStyle style;
     style.Load(PageSection(options.page));
     const std::unique_ptr<CTextSub> source =
         OpenSubtitleSource(options.script, &style, nullptr, options.frameRate);
     if (!source)
-        return 2;
+        return ExitFailed;
     if (static_cast<std::size_t>(options.line) > source->lines.size()) {
         err << "tandeo render: " << options.script.toStdString() << " has " << source->lines.size()
             << " lines\n";
-        return 2;
+        return ExitFailed;
     }
 
     const int index = options.line - 1;
@@ -150,28 +150,27 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
     request.frameRateIndex = options.frameRate;
     request.squeeze = true;
     request.lineSpace = style.LineSpace;
-    request.fadeEnable = 1;
     const bool drawn = source->GetLineImage(index, request);
     ShowFontSubstitutions(UserMessages());
     if (!drawn)
-        return 2;
+        return ExitFailed;
 
     if (options.lineOnly) {
         if (request.image.isNull()) {
             err << "tandeo render: line " << options.line << " shows nothing\n";
-            return 2;
+            return ExitFailed;
         }
         if (!request.image.save(options.output, "PNG")) {
             err << "tandeo render: cannot write " << options.output.toStdString() << "\n";
-            return 2;
+            return ExitFailed;
         }
-        return 0;
+        return ExitDone;
     }
 
     const SVideoSize& size = VideoSizeAt(options.videoSize);
     QImage frame(size.Width, size.Height, QImage::Format_ARGB32_Premultiplied);
     if (!PaintBackground(frame, options.background, err))
-        return 2;
+        return ExitFailed;
     if (!request.image.isNull()) {
         const SSubLine& line = source->lines[static_cast<std::size_t>(index)];
         const bool oneRow = line.imageFile.isEmpty() && source->GetRowCount(line.entryIndex) == 1;
@@ -183,7 +182,7 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
     }
     if (!frame.convertToFormat(QImage::Format_ARGB32).save(options.output, "PNG")) {
         err << "tandeo render: cannot write " << options.output.toStdString() << "\n";
-        return 2;
+        return ExitFailed;
     }
-    return 0;
+    return ExitDone;
 }

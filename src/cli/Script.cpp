@@ -87,7 +87,7 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
         "                page (936, 950, 932, 1251, ...) instead of recognising it\n";
     if (WantsHelp(args)) {
         out << usage;
-        return 0;
+        return ExitDone;
     }
     QStringList rest = args;
     int codePage = 0;
@@ -95,13 +95,13 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
         codePage = CodePageOf(rest[1]);
         if (codePage < 0) {
             err << UnknownCodePage("script", rest[1]);
-            return 1;
+            return ExitUsage;
         }
         rest = rest.mid(2);
     }
     if (rest.size() != 1 || rest.front().startsWith("--")) {
         err << usage;
-        return 1;
+        return ExitUsage;
     }
     SetCodePageOverride(codePage);
     const QString& path = rest.front();
@@ -111,13 +111,15 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
     case SScriptOpen::None: break;
     case SScriptOpen::UnknownFormat:
         err << "tandeo script: " << path.toStdString() << ": Unknown subtitle format! \n";
-        return 2;
+        return ExitFailed;
     case SScriptOpen::SyntaxError:
     case SScriptOpen::MediaError:
         err << "tandeo script: " << path.toStdString() << ": " << opened.error.toStdString()
             << '\n';
-        return 2;
-    default: err << "tandeo script: " << path.toStdString() << ": read error! \n"; return 2;
+        return ExitFailed;
+    default:
+        err << "tandeo script: " << path.toStdString() << ": read error! \n";
+        return ExitFailed;
     }
     if (opened.media && opened.fromMedia.container) {
         out << "tracks: " << opened.fromMedia.tracks.size() << '\n';
@@ -144,5 +146,5 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
         if (!entry.unicodeText)
             out << "     decoded: " << script.EntryText(static_cast<int>(i)).toStdString() << '\n';
     }
-    return 0;
+    return ExitDone;
 }

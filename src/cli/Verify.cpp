@@ -19,23 +19,23 @@ int RunVerify(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
         out << VerifyUsage;
-        return 0;
+        return ExitDone;
     }
     QStringList files = args;
     const bool strict = files.removeAll("--strict") > 0;
     if (files.size() != 1 || files.front().startsWith("--")) {
         err << VerifyUsage;
-        return 1;
+        return ExitUsage;
     }
     const QString& path = files.front();
     SModelReport report;
     std::string error;
     if (!CheckStreamFile(path, report, error)) {
         err << "tandeo verify: " << path.toStdString() << ": " << error << '\n';
-        return 2;
+        return ExitFailed;
     }
     out << FormatModelReport(report);
     const bool passes = report.Passes(strict);
     out << (passes ? "passes\n" : "fails\n");
-    return passes ? 0 : 1;
+    return passes ? ExitDone : ExitRuleBroken;
 }

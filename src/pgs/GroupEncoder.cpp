@@ -198,7 +198,7 @@ bool HasFades(const SGroupContext& group, const std::vector<SDisplayState>& stat
                 continue;
             const SFadeSettings* fade =
                 group.lanes[i].events[static_cast<std::size_t>(index)].fadeSettings;
-            if (fade && fade->fadeMode == 1)
+            if (fade)
                 return true;
         }
     }

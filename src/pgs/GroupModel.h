@@ -14,7 +14,6 @@
 
 // How faded lines fade in and out, in percent of each line's duration.
 struct SFadeSettings {
-    std::int32_t fadeMode = 1;
     std::int32_t FiDuration = 25;
     std::int32_t FoDuration = 25;
 };

@@ -266,5 +266,5 @@ QString PageSection(int page)
 
 SFadeSettings FadeSettingsOf(const SSourceStyle& style)
 {
-    return {style.fadeMode, style.FiDuration, style.FoDuration};
+    return {style.FiDuration, style.FoDuration};
 }

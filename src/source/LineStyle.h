@@ -107,7 +107,6 @@ struct SSourceStyle {
     std::int32_t Location2 = 100;  // from the border, pictures of one row
     std::int32_t LineSpace = 0;    // extra pixels between rows
     std::int32_t Language = 125;   // index into the grid's languages; 125 is "eng"
-    std::int32_t fadeMode = 1;
     std::int32_t FiDuration = 25;  // percent of the line's duration
     std::int32_t FoDuration = 25;
     // Every line of the page is forced: players show it with subtitles off.

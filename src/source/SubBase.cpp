@@ -198,18 +198,16 @@ int CSubBase::CheckTimings()
     return bad;
 }
 
-int CSubBase::InsertImageLine(const QString& path, QPoint position, int index, int flag)
+int CSubBase::InsertImageLine(const QString& path, QPoint position, int index)
 {
     SSubLine line;
     line.source = this;
     line.imageFile = path;
     line.entryIndex = 0;
     line.start = line.end = 0;
-    line.insertFlag = flag;
     line.posX = position.x();
     line.posY = position.y();
     line.timingOk = 0;
-    line.flag2 = 1;
     line.fade = 0;
     if (index < 0 || static_cast<std::size_t>(index) > lines.size())
         index = static_cast<int>(lines.size());

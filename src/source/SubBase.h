@@ -21,11 +21,9 @@ struct SSubLine {
     std::int32_t entryIndex = 0;  // entry of the text engine
     std::int32_t start = 0;       // ms
     std::int32_t end = 0;         // ms
-    std::int32_t insertFlag = 0;  // given when a picture line is inserted; not read by the build
     std::int32_t posX = 0;        // explicit left edge on the frame; 0 = automatic
     std::int32_t posY = 0;        // explicit top edge; 0 = automatic
     std::uint8_t timingOk = 1;
-    std::uint8_t flag2 = 1;   // not read by the build
     std::uint8_t fade = 0;    // the line fades in and out
     std::uint8_t forced = 0;  // players show the line even with subtitles off
     // The line's index in the list as loaded, for messages, when a repair
@@ -46,10 +44,8 @@ struct SLineRequest {
     std::int32_t frameRateIndex = 0;
     bool squeeze = false;  // squeeze 720-wide frames to 3/4 width
     std::int32_t lineSpace = 0;
-    std::int32_t fadeEnable = 1;
     std::uint8_t pictureMode = 0;  // picture lines: scale without redrawing
-    std::uint8_t flag2 = 0;
-    std::int32_t posX = 0;  // out: the line's explicit position
+    std::int32_t posX = 0;         // out: the line's explicit position
     std::int32_t posY = 0;
 };
 
@@ -100,7 +96,7 @@ public:
     void CheckLineTiming(int lineIndex);
     // Inserts a picture line before `index` (appends for -1 or past the
     // end) and returns its index. Its times start out bad (0 to 0).
-    int InsertImageLine(const QString& path, QPoint position, int index, int flag);
+    int InsertImageLine(const QString& path, QPoint position, int index);
     // Throws std::out_of_range for an index outside the lines.
     void RemoveLine(int lineIndex);
 

@@ -166,16 +166,6 @@ COutline::COutline(std::uint32_t outlineColor, int thickness)
 {
 }
 
-std::unique_ptr<CTextEffect> COutline::Clone() const
-{
-    auto copy = std::make_unique<COutline>(outlineColor_, thickness_);
-    if (IsSolid())
-        copy->SetFillColor(FillColor());
-    else
-        copy->SetBrush(Brush());
-    return copy;
-}
-
 int COutline::OutlineReach() const
 {
     return thickness_ > 0 ? static_cast<int>(std::ceil(thickness_ / 2.0 + 1)) : 0;
@@ -234,13 +224,10 @@ void CTextRender::SetShadow(std::uint32_t color, int thickness, int dx, int dy)
 {
     auto shadow = std::make_unique<COutline>(color, thickness);
     shadow->SetFillColor(0xFF000000);
-    shadowCopy_ = shadow->Clone();
     shadow_ = std::move(shadow);
     shadowOn_ = true;
     shadowDx_ = dx;
     shadowDy_ = dy;
-    shadowColor_ = color;
-    shadowThickness_ = shadow_->GetThickness();
 }
 
 namespace {

@@ -40,7 +40,6 @@ public:
     CTextEffect() = default;
     virtual ~CTextEffect() = default;
 
-    virtual std::unique_ptr<CTextEffect> Clone() const = 0;
     // Strokes and fills the page with its top-left corner at (x, y). False
     // when the page cannot be measured or laid out, or the fill has no
     // paint (no brush, or one that cannot paint).
@@ -92,7 +91,6 @@ public:
     COutline() = default;
     COutline(std::uint32_t outlineColor, int thickness);
 
-    std::unique_ptr<CTextEffect> Clone() const override;
     void DrawOutline(QPainter& graphics, const QPainterPath& path) override;
     void ComposeOutline(QImage& target, const SGlyphCoverage& coverage) override;
     int OutlineReach() const override;
@@ -142,10 +140,7 @@ private:
 
     std::unique_ptr<CTextEffect> main_;
     std::unique_ptr<CTextEffect> shadow_;
-    std::unique_ptr<CTextEffect> shadowCopy_;  // kept with the shadow, never drawn
     bool shadowOn_ = false;
     int shadowDx_ = 0;
     int shadowDy_ = 0;
-    std::uint32_t shadowColor_ = 0;
-    int shadowThickness_ = 2;
 };

@@ -247,7 +247,6 @@ private slots:
         Frame()->Action(CmdAppendImage)->trigger();
         QCOMPARE(Page()->source->lines.size(), std::size_t(2));
         QCOMPARE(QPoint(Line(1).posX, Line(1).posY), position);
-        QCOMPARE(Line(1).insertFlag, 1);
     }
 
     void insertingAndDeletingLines()

@@ -21,16 +21,17 @@ struct SOwner {
     }
 };
 
-SBuildProgress Report(int phase, int percent = 0, const QString& fileName = {},
-                      const QString& title = {})
+SBuildProgress Report(EProgressPhase phase, int percent = 0, const QString& fileName = {})
 {
     SBuildProgress progress;
     progress.phase = phase;
     progress.percent = percent;
     progress.fileName = fileName;
-    progress.title = title;
     return progress;
 }
+
+constexpr EProgressPhase Progress = EProgressPhase::Progress;
+constexpr EProgressPhase Starting = EProgressPhase::Starting;
 
 // Counts the quit requests that reach the application, and keeps them from
 // ending the test run.
@@ -186,71 +187,49 @@ void TProgressWnd::titleRule()
 
 void TProgressWnd::reportKinds_data()
 {
-    QTest::addColumn<int>("phase");
+    QTest::addColumn<bool>("starting");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("newTitle");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("title");
     QTest::addColumn<int>("barValue");
-    QTest::addColumn<bool>("barShown");
-    QTest::addColumn<bool>("pumps");
 
     // Every row starts at position 30 with the status "/out/old.sup".
     const QString old = QStringLiteral("/out/old.sup");
-    QTest::newRow("0 position") << 0 << 64 << QString() << QString() << old << Converting << 64
-                                << true << true;
-    QTest::newRow("1 status text") << 1 << 0 << "/out/new.sup" << QString() << "/out/new.sup"
-                                   << Converting << 30 << true << true;
-    QTest::newRow("1 path differing in case") << 1 << 0 << "/OUT/Old.sup" << QString()
-                                              << "/OUT/Old.sup" << Converting << 30 << true << true;
-    QTest::newRow("2 new title") << 2 << 0 << QString() << "Muxing" << old << "Muxing" << 30 << true
-                                 << true;
-    QTest::newRow("2 same title in other case")
-        << 2 << 0 << QString() << "CONVERTING" << old << Converting << 30 << true << true;
-    QTest::newRow("3 hides the bar") << 3 << 77 << "/x"
-                                     << "X" << old << Converting << 30 << false << false;
-    QTest::newRow("-1 does nothing") << -1 << 77 << "/x"
-                                     << "X" << old << Converting << 30 << true << false;
-    QTest::newRow("4 does nothing") << 4 << 77 << "/x"
-                                    << "X" << old << Converting << 30 << true << false;
-    QTest::newRow("1000 does nothing") << 1000 << 77 << "/x"
-                                       << "X" << old << Converting << 30 << true << false;
+    QTest::newRow("position") << false << 64 << QString() << old << 64;
+    QTest::newRow("status text") << true << 0 << "/out/new.sup"
+                                 << "/out/new.sup" << 30;
+    QTest::newRow("path differing in case") << true << 0 << "/OUT/Old.sup"
+                                            << "/OUT/Old.sup" << 30;
 }
 
 void TProgressWnd::reportKinds()
 {
-    QFETCH(int, phase);
+    QFETCH(bool, starting);
     QFETCH(int, percent);
     QFETCH(QString, fileName);
-    QFETCH(QString, newTitle);
     QFETCH(QString, status);
-    QFETCH(QString, title);
     QFETCH(int, barValue);
-    QFETCH(bool, barShown);
-    QFETCH(bool, pumps);
 
     SOwner owner;
     CProgressWnd wnd(&owner.window, Converting);
     wnd.GoModal(&owner.window);
-    QVERIFY(wnd.OnProgress(Report(1, 0, QStringLiteral("/out/old.sup"))));
-    QVERIFY(wnd.OnProgress(Report(0, 30)));
+    QVERIFY(wnd.OnProgress(Report(Starting, 0, QStringLiteral("/out/old.sup"))));
+    QVERIFY(wnd.OnProgress(Report(Progress, 30)));
 
     bool pumped = false;
     QObject marker;
     QTimer::singleShot(0, &marker, [&] { pumped = true; });
-    QVERIFY(wnd.OnProgress(Report(phase, percent, fileName, newTitle)));
+    QVERIFY(wnd.OnProgress(Report(starting ? Starting : Progress, percent, fileName)));
 
-    QCOMPARE(pumped, pumps);
+    QVERIFY(pumped);
     QCOMPARE(wnd.StatusText(), status);
-    QCOMPARE(wnd.Title(), title);
+    QCOMPARE(wnd.Title(), Converting);
     QCOMPARE(wnd.ProgressBar()->value(), barValue);
-    QCOMPARE(!wnd.ProgressBar()->isHidden(), barShown);
+    QVERIFY(!wnd.ProgressBar()->isHidden());
     QVERIFY(wnd.isVisible());
     QCOMPARE(wnd.windowTitle(), QStringLiteral("Converting [%1%]").arg(barValue));
-    // A new title shows with the next percentage.
     wnd.SetPos(31);
-    QCOMPARE(wnd.windowTitle(), title + QStringLiteral(" [31%]"));
+    QCOMPARE(wnd.windowTitle(), QStringLiteral("Converting [31%]"));
 }
 
 void TProgressWnd::userCancels_data()
@@ -280,7 +259,7 @@ void TProgressWnd::userCancels()
     CProgressWnd wnd(&owner.window, Converting);
     if (modal)
         wnd.GoModal(&owner.window);
-    QVERIFY(wnd.OnProgress(Report(0, 5)));
+    QVERIFY(wnd.OnProgress(Report(Progress, 5)));
 
     // The input waits in the queue until the next report pumps it.
     QPushButton* button = wnd.CancelButton();
@@ -305,12 +284,12 @@ void TProgressWnd::userCancels()
     default: QFAIL("unknown action");
     }
 
-    QCOMPARE(wnd.OnProgress(Report(0, 10)), !cancels);
+    QCOMPARE(wnd.OnProgress(Report(Progress, 10)), !cancels);
     QCOMPARE(wnd.IsCancelled(), cancels);
     QCOMPARE(wnd.isVisible(), !cancels);
     // Later reports keep answering stop, and the window stays hidden.
-    QCOMPARE(wnd.OnProgress(Report(1, 0, QStringLiteral("/out/a.sup"))), !cancels);
-    QCOMPARE(wnd.OnProgress(Report(0, 50)), !cancels);
+    QCOMPARE(wnd.OnProgress(Report(Starting, 0, QStringLiteral("/out/a.sup"))), !cancels);
+    QCOMPARE(wnd.OnProgress(Report(Progress, 50)), !cancels);
     QCOMPARE(wnd.isVisible(), !cancels);
     QCOMPARE(owner.window.isEnabled(), !modal);
 
@@ -336,7 +315,7 @@ void TProgressWnd::ownerChainDisabledUntilDestroyed()
 
     wnd.Cancel();
     QVERIFY(!wnd.isVisible());
-    QVERIFY(!wnd.OnProgress(Report(0, 60)));
+    QVERIFY(!wnd.OnProgress(Report(Progress, 60)));
     QVERIFY(!owner.window.isEnabled());
 
     wnd.DestroyWindow();
@@ -378,9 +357,9 @@ void TProgressWnd::ownerDeletedFirst()
     owner.reset();  // must not take the window on the stack with it
 
     QCOMPARE(wnd.DisabledWindow(), nullptr);
-    QVERIFY(wnd.OnProgress(Report(0, 20)));
+    QVERIFY(wnd.OnProgress(Report(Progress, 20)));
     wnd.Cancel();
-    QVERIFY(!wnd.OnProgress(Report(0, 30)));
+    QVERIFY(!wnd.OnProgress(Report(Progress, 30)));
     wnd.DestroyWindow();
 }
 
@@ -402,12 +381,12 @@ void TProgressWnd::lastPositionsDoNotPump()
     SOwner owner;
     CProgressWnd wnd(&owner.window, Converting);
     wnd.GoModal(&owner.window);
-    QVERIFY(wnd.OnProgress(Report(0, 50)));
+    QVERIFY(wnd.OnProgress(Report(Progress, 50)));
 
     bool pumped = false;
     QObject marker;
     QTimer::singleShot(0, &marker, [&] { pumped = true; });
-    QVERIFY(wnd.OnProgress(Report(0, position)));
+    QVERIFY(wnd.OnProgress(Report(Progress, position)));
     QCOMPARE(pumped, pumps);
     QCOMPARE(wnd.ProgressBar()->value(), position);
     QCOMPARE(wnd.windowTitle(), QStringLiteral("Converting [%1%]").arg(position));
@@ -437,7 +416,7 @@ void TProgressWnd::statusTextElidedInTheMiddle()
 
     SOwner owner;
     CProgressWnd wnd(&owner.window, Converting);
-    QVERIFY(wnd.OnProgress(Report(1, 0, text)));
+    QVERIFY(wnd.OnProgress(Report(Starting, 0, text)));
     QCOMPARE(wnd.StatusText(), text);
 
     const QString shown = wnd.ShownText();
@@ -495,8 +474,8 @@ void TProgressWnd::withoutOwnerOnlyAnswers()
     bool pumped = false;
     QObject marker;
     QTimer::singleShot(0, &marker, [&] { pumped = true; });
-    for (int phase = 0; phase <= 4; ++phase)
-        QVERIFY(wnd.OnProgress(Report(phase, 42, QStringLiteral("/out/a.sup"), "Muxing")));
+    for (EProgressPhase phase : {Progress, Starting})
+        QVERIFY(wnd.OnProgress(Report(phase, 42, QStringLiteral("/out/a.sup"))));
     wnd.SetPos(42);
     QVERIFY(!pumped);
     QVERIFY(!wnd.isVisible());
@@ -516,12 +495,12 @@ void TProgressWnd::callbackAnswersOneOrZero()
     job.progressContext = &wnd;
     job.progressCallback = CProgressWnd::Callback;
 
-    QCOMPARE(job.progressCallback(job.progressContext, Report(1, 0, "/out/a.sup")), 1);
-    QCOMPARE(job.progressCallback(job.progressContext, Report(0, 25)), 1);
+    QCOMPARE(job.progressCallback(job.progressContext, Report(Starting, 0, "/out/a.sup")), 1);
+    QCOMPARE(job.progressCallback(job.progressContext, Report(Progress, 25)), 1);
     QCOMPARE(wnd.StatusText(), QStringLiteral("/out/a.sup"));
     QCOMPARE(wnd.ProgressBar()->value(), 25);
     wnd.Cancel();
-    QCOMPARE(job.progressCallback(job.progressContext, Report(0, 26)), 0);
+    QCOMPARE(job.progressCallback(job.progressContext, Report(Progress, 26)), 0);
     wnd.DestroyWindow();
 }
 
@@ -537,11 +516,11 @@ void TProgressWnd::postedQuitWaitsForTheBuild()
     QObject marker;
     QTimer::singleShot(0, &marker, [&] { pumped = true; });
     QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
-    QVERIFY(wnd.OnProgress(Report(0, 10)));
+    QVERIFY(wnd.OnProgress(Report(Progress, 10)));
     QVERIFY(pumped);
     QCOMPARE(spy.quits, 0);
     // Later reports hold it back too.
-    QVERIFY(wnd.OnProgress(Report(0, 20)));
+    QVERIFY(wnd.OnProgress(Report(Progress, 20)));
     QCOMPARE(spy.quits, 0);
     QVERIFY(owner.window.isVisible());
 
@@ -566,7 +545,7 @@ void TProgressWnd::quitDuringBuildEndsTheApplicationAfterIt()
             QCoreApplication::quit();
         });
         for (int position = 0; position <= 100; position += 10)
-            wnd.OnProgress(Report(0, position));
+            wnd.OnProgress(Report(Progress, position));
         ownerShownAfterBuild = owner.window.isVisible();
         wnd.DestroyWindow();
     });

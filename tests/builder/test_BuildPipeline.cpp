@@ -71,7 +71,7 @@ protected:
         layouts[1].source = bottom.get();
     }
 
-    int Build(const QString& out, int jobs, int format = OutputSup)
+    EBuildResult Build(const QString& out, int jobs, int format = OutputSup)
     {
         SBuildJob job;
         job.outputPath = out;
@@ -80,7 +80,7 @@ protected:
         job.progressContext = this;
         job.progressCallback = [](void* context, const SBuildProgress& progress) {
             auto* test = static_cast<BuildPipelineTest*>(context);
-            if (progress.phase == 0 && progress.linesDone > 0)
+            if (progress.phase == EProgressPhase::Progress && progress.linesDone > 0)
                 test->progressed = true;
             return test->stop ? 0 : 1;
         };
@@ -101,12 +101,12 @@ TEST_F(BuildPipelineTest, TheStreamIsTheSameWhateverTheThreads)
     for (const int format : {int(OutputSup), int(OutputPes)}) {
         const char* extension = format == OutputSup ? ".sup" : ".pes";
         const QString one = dir.filePath(QString("one") + extension);
-        ASSERT_EQ(Build(one, 1, format), BuildDone);
+        ASSERT_EQ(Build(one, 1, format), EBuildResult::Done);
         const QByteArray stream = Bytes(one);
         ASSERT_GT(stream.size(), 100000);
         for (const int jobs : {2, 3, 8}) {
             const QString many = dir.filePath(QString("jobs%1%2").arg(jobs).arg(extension));
-            ASSERT_EQ(Build(many, jobs, format), BuildDone) << jobs;
+            ASSERT_EQ(Build(many, jobs, format), EBuildResult::Done) << jobs;
             EXPECT_TRUE(Bytes(many) == stream) << jobs << " threads, " << extension;
             if (format == OutputPes) {
                 EXPECT_TRUE(Bytes(many + ".mui") == Bytes(one + ".mui")) << jobs;
@@ -127,7 +127,7 @@ TEST_F(BuildPipelineTest, StoppedFromAnotherThreadLeavesNoFileAndNoThread)
             std::this_thread::yield();
         stop = true;
     });
-    EXPECT_EQ(Build(out, 4), BuildStopped);
+    EXPECT_EQ(Build(out, 4), EBuildResult::Stopped);
     stopper.join();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(".sup").size(), 0);
@@ -152,7 +152,7 @@ TEST(BuildPipeline, TheFirstFailingLineIsTheOneTold)
         SBuildJob job;
         job.outputPath = dir.filePath("failed.sup");
         job.jobs = jobs;
-        EXPECT_EQ(CSubBuilder().Build(job, layouts), BuildFailed);
+        EXPECT_EQ(CSubBuilder().Build(job, layouts), EBuildResult::Failed);
         EXPECT_FALSE(QFile::exists(job.outputPath));
         ASSERT_EQ(messages.Shown.size(), std::size_t(1)) << jobs;
         EXPECT_EQ(messages.Shown[0], CPictureSource::FailureText(11)) << jobs;

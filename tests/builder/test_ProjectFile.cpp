@@ -85,7 +85,7 @@ protected:
         source->lines[1].fade = 1;
         source->lines[1].forced = 1;
         source->lines[1].posY = 20;
-        source->InsertImageLine(picture, QPoint(50, 60), -1, 1);
+        source->InsertImageLine(picture, QPoint(50, 60), -1);
         source->lines[2].start = 7000;
         source->lines[2].end = 8000;
         project.pages[1].lines = source->lines;

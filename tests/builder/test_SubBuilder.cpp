@@ -153,9 +153,9 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
     const QString sup = dir.filePath("both.sup");
     const QString pes = dir.filePath("both.pes");
     ASSERT_EQ(builder.Build(Job(sup, OutputSup), Layouts(&sources.Top, &sources.Bottom)),
-              BuildDone);
+              EBuildResult::Done);
     ASSERT_EQ(builder.Build(Job(pes, OutputPes), Layouts(&sources.Top, &sources.Bottom)),
-              BuildDone);
+              EBuildResult::Done);
     EXPECT_EQ(Entries(dir), (QStringList{"both.pes", "both.pes.mui", "both.sup"}));
 
     CEpochData fromSup = ReadBack(sup);
@@ -197,7 +197,7 @@ TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
         const QString stopped = dir.filePath(QString("stopped") + ext);
         EXPECT_EQ(
             builder.Build(Job(stopped, format, &stop), Layouts(&sources.Top, &sources.Bottom)),
-            BuildStopped);
+            EBuildResult::Stopped);
         EXPECT_EQ(stop.Calls.size(), 3u);
         EXPECT_NE(stop.Calls.back().percent, 100);
         EXPECT_TRUE(Entries(dir).isEmpty()) << Entries(dir).join(",").toStdString();
@@ -205,7 +205,8 @@ TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
         // A source that cannot draw its second line.
         CPictureSource failing{{{1000, 2000}, {3000, 4000, 400, 60, 0, false, true}, {5000, 6000}}};
         const QString failed = dir.filePath(QString("failed") + ext);
-        EXPECT_EQ(builder.Build(Job(failed, format), Layouts(nullptr, &failing)), BuildFailed);
+        EXPECT_EQ(builder.Build(Job(failed, format), Layouts(nullptr, &failing)),
+                  EBuildResult::Failed);
         EXPECT_EQ(failing.Requests, 2);
         EXPECT_TRUE(Entries(dir).isEmpty()) << Entries(dir).join(",").toStdString();
 
@@ -216,8 +217,9 @@ TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
         SProgressLog stopEarly;
         stopEarly.StopAtCall = 1;
         EXPECT_EQ(builder.Build(Job(old, format, &stopEarly), Layouts(&sources.Top, nullptr)),
-                  BuildStopped);
-        EXPECT_EQ(builder.Build(Job(old, format), Layouts(nullptr, &failing)), BuildFailed);
+                  EBuildResult::Stopped);
+        EXPECT_EQ(builder.Build(Job(old, format), Layouts(nullptr, &failing)),
+                  EBuildResult::Failed);
         EXPECT_EQ(ReadAll(old), "the stream of an earlier build");
         EXPECT_EQ(ReadAll(old + ".mui"), "its index");
         EXPECT_EQ(Entries(dir), (QStringList{QString("old") + ext, QString("old") + ext + ".mui"}));
@@ -237,14 +239,15 @@ TEST(SubBuilder, ProgressAndLinesWithoutPicture)
     SProgressLog log;
     CSubBuilder builder;
     const QString path = dir.filePath("out.sup");
-    ASSERT_EQ(builder.Build(Job(path, OutputSup, &log), Layouts(&source, nullptr)), BuildDone);
+    ASSERT_EQ(builder.Build(Job(path, OutputSup, &log), Layouts(&source, nullptr)),
+              EBuildResult::Done);
 
     ASSERT_FALSE(log.Calls.empty());
-    EXPECT_EQ(log.Calls[0].phase, 1);
+    EXPECT_EQ(log.Calls[0].phase, EProgressPhase::Starting);
     EXPECT_EQ(log.Calls[0].fileName, path);
     std::vector<int> percents;
     for (std::size_t i = 1; i < log.Calls.size(); ++i) {
-        EXPECT_EQ(log.Calls[i].phase, 0);
+        EXPECT_EQ(log.Calls[i].phase, EProgressPhase::Progress);
         percents.push_back(log.Calls[i].percent);
     }
     // Six lines, the third without a picture: it neither counts nor reports.
@@ -266,22 +269,22 @@ TEST(SubBuilder, BuildsThatShowNothing)
     CSubBuilder builder;
     SProgressLog log;
     ASSERT_EQ(builder.Build(Job(dir.filePath("a.sup"), OutputSup, &log), Layouts(&blank, nullptr)),
-              BuildDone);
+              EBuildResult::Done);
     EXPECT_EQ(ReadAll(dir.filePath("a.sup")), QByteArray());
     EXPECT_EQ(log.Calls.back().percent, 100);
     ASSERT_EQ(builder.Build(Job(dir.filePath("a.pes"), OutputPes), Layouts(nullptr, &blank)),
-              BuildDone);
+              EBuildResult::Done);
     EXPECT_EQ(ReadAll(dir.filePath("a.pes")), QByteArray());
     EXPECT_EQ(ReadAll(dir.filePath("a.pes.mui")),
               QByteArray::fromHex("00000003ff00000000000000000000000000"));
 
     // Nothing to build from, or nowhere to write.
     EXPECT_EQ(builder.Build(Job(dir.filePath("b.sup"), OutputSup), Layouts(nullptr, nullptr)),
-              BuildFailed);
-    EXPECT_EQ(builder.Build(Job("", OutputSup), Layouts(&blank, nullptr)), BuildFailed);
+              EBuildResult::Failed);
+    EXPECT_EQ(builder.Build(Job("", OutputSup), Layouts(&blank, nullptr)), EBuildResult::Failed);
     EXPECT_EQ(
         builder.Build(Job(dir.filePath("missing/b.sup"), OutputSup), Layouts(&blank, nullptr)),
-        BuildFailed);
+        EBuildResult::Failed);
     EXPECT_EQ(Entries(dir), (QStringList{"a.pes", "a.pes.mui", "a.sup"}));
 }
 
@@ -294,15 +297,15 @@ TEST(SubBuilder, FullDiskFailsTheBuild)
     const QString path = dir.filePath("full.sup");
     WriteFile(path, "older");
 
-    int sup = -1, pes = -1;
+    EBuildResult sup = EBuildResult::Done, pes = EBuildResult::Done;
     WithSmallFiles([&] {
         sup = builder.Build(Job(path, OutputSup), Layouts(&sources.Top, &sources.Bottom));
         pes = builder.Build(Job(dir.filePath("full.pes"), OutputPes),
                             Layouts(&sources.Top, &sources.Bottom));
     });
 
-    EXPECT_EQ(sup, BuildFailed);
-    EXPECT_EQ(pes, BuildFailed);
+    EXPECT_EQ(sup, EBuildResult::Failed);
+    EXPECT_EQ(pes, EBuildResult::Failed);
     EXPECT_EQ(ReadAll(path), "older");
     EXPECT_EQ(Entries(dir), QStringList{"full.sup"});
 }
@@ -315,11 +318,11 @@ TEST(SubBuilder, WriteFailuresAreReportedWithThePath)
     SOverlapping sources;
     CRecordedMessages messages;
     const QString path = dir.filePath("full.sup");
-    int result = -1;
+    EBuildResult result = EBuildResult::Done;
     WithSmallFiles([&] {
         result = CSubBuilder().Build(Job(path, OutputSup), Layouts(&sources.Top, &sources.Bottom));
     });
-    EXPECT_EQ(result, BuildFailed);
+    EXPECT_EQ(result, EBuildResult::Failed);
     // A write cut short by the limit comes back without a reason of its own;
     // a full disk gives the system's (below).
     ASSERT_EQ(messages.Shown.size(), 1u);
@@ -351,7 +354,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         SCOPED_TRACE(c.what);
         CRecordedMessages messages;
         EXPECT_EQ(CSubBuilder().Build(Job(c.path, c.format), Layouts(nullptr, &source)),
-                  BuildFailed);
+                  EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         const QString shownPath = c.format == OutputPes ? c.path + ".mui" : c.path;
         EXPECT_EQ(messages.Shown[0], shownPath + "\r\n" + c.reason);
@@ -372,7 +375,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         CRecordedMessages messages;
         EXPECT_EQ(
             CSubBuilder().Build(Job(closed + "/out.sup", OutputSup), Layouts(nullptr, &source)),
-            BuildFailed);
+            EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         EXPECT_EQ(messages.Shown[0], closed + "/out.sup\r\n" + std::strerror(EACCES));
         chmod(QFile::encodeName(closed).constData(), 0755);
@@ -400,7 +403,7 @@ TEST(SubBuilder, BuildOntoAFullFilesystem)
         while (filler.write(block) == block.size()) {
         }
     }
-    int results[2] = {};
+    EBuildResult results[2] = {EBuildResult::Done, EBuildResult::Done};
     std::vector<QString> shown;
     {
         CRecordedMessages messages;
@@ -413,8 +416,8 @@ TEST(SubBuilder, BuildOntoAFullFilesystem)
     const QStringList left = Entries(dir);
     const QByteArray kept = ReadAll(old);
     umount(mountPoint.constData());
-    EXPECT_EQ(results[0], BuildFailed);
-    EXPECT_EQ(results[1], BuildFailed);
+    EXPECT_EQ(results[0], EBuildResult::Failed);
+    EXPECT_EQ(results[1], EBuildResult::Failed);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], dir.filePath("new.sup") + "\r\n" + std::strerror(ENOSPC));
     EXPECT_EQ(shown[1], old + "\r\n" + std::strerror(ENOSPC));
@@ -431,7 +434,7 @@ TEST(SubBuilder, FfmpegShowsEveryLineAtItsPlaceAndTime)
     // frame, the matrix ffmpeg converts HD palettes with.
     const SBuildJob job = Job(dir.filePath("both.sup"), OutputSup);
     CSubBuilder builder;
-    ASSERT_EQ(builder.Build(job, Layouts(&sources.Top, &sources.Bottom)), BuildDone);
+    ASSERT_EQ(builder.Build(job, Layouts(&sources.Top, &sources.Bottom)), EBuildResult::Done);
 
     // The centre column of the frame, top band and bottom band stacked.
     const int cropX = 560, width = 800, topY = 90, bottomY = 890, band = 100;
@@ -529,7 +532,8 @@ TEST(SubBuilder, AdjustmentsAreReportedWithLineAndTime)
     CPictureSource bottom{{{1000, 2000, 400, 60, qRgb(40, 40, 230)}, {4000, 4120}}};
     CRecordedMessages messages;
     const QString path = dir.filePath("adjusted.sup");
-    ASSERT_EQ(CSubBuilder().Build(Job(path, OutputSup), Layouts(&top, &bottom)), BuildDone);
+    ASSERT_EQ(CSubBuilder().Build(Job(path, OutputSup), Layouts(&top, &bottom)),
+              EBuildResult::Done);
     ASSERT_EQ(messages.Shown.size(), 1u);
     const QString expected =
         "The stream differs from the scripts in 2 places so that players can decode it:\n"

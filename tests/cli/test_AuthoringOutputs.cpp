@@ -275,7 +275,7 @@ TEST_F(AuthoringOutputsTest, EventsAreTheStreamsStatesAndBuildBack)
     layouts[1].source = &bottom;
     SBuildJob job;
     job.outputPath = dir.filePath("back.sup");
-    ASSERT_EQ(CSubBuilder().Build(job, layouts), BuildDone);
+    ASSERT_EQ(CSubBuilder().Build(job, layouts), EBuildResult::Done);
     EXPECT_EQ(StatesOf(dir.filePath("back.sup")), direct);
 }
 

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <random>
 
+#include <signal.h>
+
 namespace {
 
 const QByteArray Good = "1\n00:00:01,000 --> 00:00:02,000\nHello there\n\n"
@@ -268,6 +270,52 @@ TEST_P(BadInputTest, EndsWithAClearStatusAndMessage)
         EXPECT_EQ(left, QStringList{"stream.sup"});
     else
         EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+}
+
+// Ctrl-C during a build: its own exit status, apart from a failure, and
+// nothing left in the output folder.
+TEST(StoppedBuild, EndsWithStatusThreeAndNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath("long.srt");
+    {
+        QFile out(script);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        // Long enough that the build is still running when the signal comes.
+        for (int i = 0; i < 3000; ++i)
+            out.write(
+                QStringLiteral("%1\n00:%2:%3,000 --> 00:%2:%3,900\nLine %1 of a long film\n\n")
+                    .arg(i + 1)
+                    .arg(i / 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .toUtf8());
+    }
+    const QString settings = dir.filePath("settings.ini");
+    QFile(settings).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    QProcess tandeo;
+    tandeo.setReadChannel(QProcess::StandardError);
+    tandeo.start(TANDEO_BINARY, {"build", "--bottom", script, "-o", dir.filePath("out/film.sup"),
+                                 "--settings", settings});
+    ASSERT_TRUE(tandeo.waitForStarted());
+    // The first progress report comes once the build runs, and with it the
+    // handler of the signal.
+    QByteArray err;
+    while (!err.contains("building:") && tandeo.waitForReadyRead(60000))
+        err += tandeo.readAllStandardError();
+    ASSERT_TRUE(err.contains("building:")) << err.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(tandeo.processId()), SIGINT), 0);
+    const bool finished = tandeo.waitForFinished(180000);
+    if (!finished)
+        tandeo.kill();
+    ASSERT_TRUE(finished);
+    err += tandeo.readAllStandardError();
+    EXPECT_EQ(tandeo.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(tandeo.exitCode(), 3) << err.toStdString();
+    EXPECT_TRUE(QDir(dir.filePath("out"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileFiles, BadInputTest, ::testing::ValuesIn(Cases),

@@ -276,14 +276,28 @@ TEST_F(ScriptOpenerTest, EveryReaderAnswersOnHostileInput)
     };
     for (std::size_t i = 0; i < std::size(inputs); ++i) {
         const QString path = Write("hostile.txt", inputs[i]);
+        // Each reader on its own may accept or refuse, but must come back
+        // (the sanitizers watch what it does on the way).
         for (const SScriptReader& reader : ScriptReaders()) {
             CTextFile file;
             ASSERT_TRUE(file.Open(path));
             CSimpleTextSubtitle script;
-            reader.Read(file, script, 1);  // any answer will do
-            SUCCEED() << reader.Name << " on input " << i;
+            reader.Read(file, script, 1);
         }
+        // The opener either names the reader that took the file or leaves
+        // nothing behind and says why.
         CSimpleTextSubtitle script;
-        script.OpenScriptFile(path, 1, "");
+        if (script.OpenScriptFile(path, 1, "")) {
+            EXPECT_FALSE(script.readerName.empty()) << "input " << i;
+        } else {
+            EXPECT_TRUE(script.entries.empty()) << "input " << i;
+            EXPECT_TRUE(script.readerName.empty()) << "input " << i;
+            EXPECT_NE(script.readFailure, CSimpleTextSubtitle::NoFailure) << "input " << i;
+        }
+    }
+    // Neither nothing nor noise is a script.
+    for (std::size_t i : {0u, 1u, 2u}) {
+        CSimpleTextSubtitle script;
+        EXPECT_FALSE(script.OpenScriptFile(Write("hostile.txt", inputs[i]), 1, "")) << i;
     }
 }

@@ -232,7 +232,7 @@ TEST(GroupEncoder, ConsecutiveLinesOfOneSource)
 
 TEST(GroupEncoder, FadedLineAlone)
 {
-    const SFadeSettings fade{1, 25, 25};
+    const SFadeSettings fade{25, 25};
     SGroupContext group;
     group.lanes[1].events.push_back(Event(1000, 5000, 660, 900));
     group.lanes[1].events[0].fadeSettings = &fade;
@@ -492,7 +492,7 @@ TEST(GroupEncoder, FadesScaleEveryEntryOfAReducedPalette)
         painter.setPen(QPen(QColor(0, 0, 0, 160), 4.5));
         painter.drawEllipse(QRectF(5.5, 5.5, 288.3, 48.7));
     }
-    const SFadeSettings fade{1, 25, 25};
+    const SFadeSettings fade{25, 25};
     SGroupContext group;
     SDisplayEvent event = Event(1000, 5000, 660, 900, 300, 60);
     event.image = picture.convertToFormat(QImage::Format_ARGB32);

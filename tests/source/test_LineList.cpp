@@ -148,8 +148,8 @@ TEST(LineList, RepairedAgainAtAnotherRate)
     source.NormalizeTimes(60000.0 / 1001);
     source.lines[2].start = 4000;
     source.lines[2].end = 4500;
-    source.InsertImageLine("/p/logo.png", {10, 20}, 1, 0);
-    source.InsertImageLine("/p/timed.png", {0, 0}, -1, 0);
+    source.InsertImageLine("/p/logo.png", {10, 20}, 1);
+    source.InsertImageLine("/p/timed.png", {0, 0}, -1);
     source.lines[4].start = 3000;
     source.lines[4].end = 3100;
 
@@ -182,17 +182,16 @@ TEST(LineList, TimingMarks)
 TEST(LineList, PictureLinesInAndOut)
 {
     CLines source({{1000, 2000}, {3000, 4000}});
-    EXPECT_EQ(source.InsertImageLine("/p/a.png", {50, 60}, 1, 1), 1);
-    EXPECT_EQ(source.InsertImageLine("/p/b.png", {0, 0}, -1, 0), 3);
-    EXPECT_EQ(source.InsertImageLine("/p/c.png", {0, 0}, 99, 0), 4);
-    EXPECT_EQ(source.InsertImageLine("/p/d.png", {0, 0}, 0, 0), 0);
+    EXPECT_EQ(source.InsertImageLine("/p/a.png", {50, 60}, 1), 1);
+    EXPECT_EQ(source.InsertImageLine("/p/b.png", {0, 0}, -1), 3);
+    EXPECT_EQ(source.InsertImageLine("/p/c.png", {0, 0}, 99), 4);
+    EXPECT_EQ(source.InsertImageLine("/p/d.png", {0, 0}, 0), 0);
     ASSERT_EQ(source.lines.size(), 6u);
     const SSubLine& a = source.lines[2];
     EXPECT_EQ(a.imageFile, "/p/a.png");
     EXPECT_EQ(a.source, &source);
     EXPECT_EQ(a.posX, 50);
     EXPECT_EQ(a.posY, 60);
-    EXPECT_EQ(a.insertFlag, 1);
     EXPECT_EQ(a.start, 0);
     EXPECT_EQ(a.end, 0);
     EXPECT_EQ(a.timingOk, 0);

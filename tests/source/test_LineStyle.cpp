@@ -105,7 +105,6 @@ TEST(LineStyle, RecordDefaults)
     EXPECT_EQ(style.LineSpace, 0);
     EXPECT_EQ(style.Language, 125);
     const SFadeSettings fade = FadeSettingsOf(style);
-    EXPECT_EQ(fade.fadeMode, 1);
     EXPECT_EQ(fade.FiDuration, 25);
     EXPECT_EQ(fade.FoDuration, 25);
 }

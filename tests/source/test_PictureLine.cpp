@@ -261,7 +261,7 @@ TEST_F(PictureLineTest, DvdPictureAcrossVideoSizes)
     const QImage picture =
         PalettePicture(720, 480, {QRect(100, 400, 40, 20), QRect(150, 410, 10, 5)});
     CPictureSource source;
-    source.InsertImageLine(Save(picture, "dvd.png"), QPoint(), -1, 0);
+    source.InsertImageLine(Save(picture, "dvd.png"), QPoint(), -1);
 
     const QImage plain = Render(source, 0, 3);
     EXPECT_EQ(source.imageFrame.right, 720);
@@ -300,7 +300,7 @@ TEST_F(PictureLineTest, FirstRenderingFixesTheFrame)
     };
     for (const Case& c : cases) {
         CPictureSource source;
-        source.InsertImageLine(path, QPoint(), -1, 0);
+        source.InsertImageLine(path, QPoint(), -1);
         EXPECT_EQ(Render(source, 0, c.FirstSize).size(), QSize(100, 40)) << c.FirstSize;
         EXPECT_EQ(source.imageFrame.right - source.imageFrame.left, c.FrameWidth);
         EXPECT_EQ(source.imageFrame.bottom - source.imageFrame.top, c.FrameHeight);
@@ -317,7 +317,7 @@ TEST_F(PictureLineTest, PlacedPictureIsItsOwnFrame)
 {
     CPictureSource source;
     source.InsertImageLine(Save(ArgbPicture(100, 40, Magenta, QRect(10, 10, 20, 20), Red), "p.bmp"),
-                           QPoint(30, 0), -1, 0);
+                           QPoint(30, 0), -1);
     SLineRequest request;
     request.videoSizeIndex = 3;
     ASSERT_TRUE(source.GetLineImage(0, request));
@@ -329,7 +329,7 @@ TEST_F(PictureLineTest, PlacedPictureIsItsOwnFrame)
 
     // A request reused from a placed line does not make the next line placed.
     CPictureSource other;
-    other.InsertImageLine(source.lines[0].imageFile, QPoint(), -1, 0);
+    other.InsertImageLine(source.lines[0].imageFile, QPoint(), -1);
     ASSERT_TRUE(other.GetLineImage(0, request));
     EXPECT_EQ(other.imageFrame.right, 720);
     EXPECT_EQ(request.posX, 0);
@@ -341,7 +341,7 @@ TEST_F(PictureLineTest, EveryFormatLoads)
                                   .convertToFormat(QImage::Format_RGB32);
     for (const char* name : {"t.bmp", "t.jpg", "t.png"}) {
         CPictureSource source;
-        source.InsertImageLine(Save(truecolour, name), QPoint(), -1, 0);
+        source.InsertImageLine(Save(truecolour, name), QPoint(), -1);
         const QImage image = Render(source, 0, 3);
         ASSERT_EQ(image.size(), QSize(64, 32)) << name;
         EXPECT_GT(qRed(image.pixel(32, 16)) + qBlue(image.pixel(32, 16)), 480) << name;
@@ -353,7 +353,7 @@ TEST_F(PictureLineTest, EveryFormatLoads)
     const QImage palette = PalettePicture(720, 480, {QRect(100, 400, 40, 20)});
     for (const char* name : {"p.bmp", "p.png", "p.gif"}) {
         CPictureSource source;
-        source.InsertImageLine(Save(palette, name), QPoint(), -1, 0);
+        source.InsertImageLine(Save(palette, name), QPoint(), -1);
         EXPECT_EQ(Render(source, 0, 3).size(), QSize(40, 20)) << name;
         const QImage redrawn = Render(source, 0, 0);
         ASSERT_EQ(redrawn.size(), QSize(88, 48)) << name;
@@ -366,7 +366,7 @@ TEST_F(PictureLineTest, WhatGivesNoPicture)
 {
     CPictureSource source;
     source.InsertImageLine(Save(ArgbPicture(30, 20, Red, QRect(), Red), "uniform.png"), QPoint(),
-                           -1, 0);
+                           -1);
     SSubLine text;
     text.source = &source;
     source.lines.push_back(text);
@@ -431,7 +431,7 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
     for (const auto& c : cases) {
         CPictureSource source;
         const QString path = Write(c.Name, c.Bytes);
-        source.InsertImageLine(path, QPoint(), -1, 0);
+        source.InsertImageLine(path, QPoint(), -1);
         SLineRequest request;
         Messages.Shown.clear();
         EXPECT_FALSE(source.GetLineImage(0, request)) << c.Name;
@@ -441,7 +441,7 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
     }
 
     CPictureSource missing;
-    missing.InsertImageLine(Dir.filePath("missing.png"), QPoint(), -1, 0);
+    missing.InsertImageLine(Dir.filePath("missing.png"), QPoint(), -1);
     SLineRequest request;
     Messages.Shown.clear();
     EXPECT_FALSE(missing.GetLineImage(0, request));

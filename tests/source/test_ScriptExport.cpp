@@ -107,7 +107,7 @@ TEST_F(ScriptExportTest, EditedLinesReadBackFromBothFormats)
     source->lines[4].start = 36'000'000;
     source->lines[4].end = 36'001'995;
     source->RemoveLine(2);
-    source->InsertImageLine(Dir.filePath("picture.png"), QPoint(10, 20), -1, 0);
+    source->InsertImageLine(Dir.filePath("picture.png"), QPoint(10, 20), -1);
     source->lines.back().start = 37'000'000;
     source->lines.back().end = 37'001'000;
     CRenderedTextSubtitle& original = *source->Engine();
@@ -205,7 +205,7 @@ TEST_F(ScriptExportTest, FileLayout)
     ASSERT_NE(source, nullptr);
     source->lines[2].start = 45'296'789;  // 12:34:56.789
     source->lines[2].end = 45'296'794;    // 5 ms later: still a line of one hundredth
-    source->InsertImageLine(Dir.filePath("picture.png"), QPoint(), 1, 0);
+    source->InsertImageLine(Dir.filePath("picture.png"), QPoint(), 1);
     source->lines[1].start = 2500;
     source->lines[1].end = 2600;
 

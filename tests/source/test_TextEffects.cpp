@@ -234,23 +234,8 @@ TEST(OutlineDraw, FillsWithTheBrushWhenNotSolid)
             ASSERT_EQ(image.pixel(x, y), (x % 8 == 0 || y == 0) ? White : Black) << x << "," << y;
 }
 
-TEST(OutlineEffect, CloneKeepsPaintAndOutlineAndThicknessIsBounded)
+TEST(OutlineEffect, ThicknessIsBounded)
 {
-    QBrush brush(Qt::red);
-    COutline withBrush(Red, 7);
-    withBrush.SetBrush(&brush);
-    const auto a = withBrush.Clone();
-    EXPECT_FALSE(a->IsSolid());
-    EXPECT_EQ(a->Brush(), &brush);
-    EXPECT_EQ(a->GetThickness(), 7);
-    EXPECT_EQ(static_cast<COutline&>(*a).OutlineColor(), Red);
-
-    COutline solid(Green, 1);
-    solid.SetFillColor(0xFF123456);
-    const auto b = solid.Clone();
-    EXPECT_TRUE(b->IsSolid());
-    EXPECT_EQ(b->FillColor(), 0xFF123456u);
-
     EXPECT_EQ(COutline(Red, -5).GetThickness(), 0);
     EXPECT_EQ(COutline(Red, 100000).GetThickness(), COutline::MaxThickness);
     EXPECT_EQ(COutline().GetThickness(), 2);
