@@ -1,5 +1,6 @@
 #include "app/PropertyGrid.h"
 
+#include "platform/DigitRun.h"
 #include "platform/UserDialogs.h"
 #include "platform/UserMessages.h"
 
@@ -30,14 +31,10 @@ namespace {
 // sign; no digits read as 0. Kept inside int.
 int LeadingInteger(const QString& text)
 {
-    qsizetype i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 value = 0;
-    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min(limit, value * 10 + (text[i].unicode() - u'0'));
+    constexpr quint64 limit = quint64(std::numeric_limits<int>::max()) + 1;
+    auto value =
+        static_cast<qint64>(ReadDigitRun(text, ReadSign(text, 0, negative), 10, limit).magnitude);
     if (negative)
         value = -value;
     return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),

@@ -1,23 +1,13 @@
 #include "LineScan.h"
 
+#include "platform/DigitRun.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace {
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 bool IsAsciiLetter(QChar c, char lower)
 {
@@ -60,30 +50,19 @@ CLineScan& CLineScan::Int(std::int32_t& value)
     if (Stopped)
         return *this;
     SkipSpace();
-    qsizetype at = Pos;
     bool negative = false;
-    if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-'))
-        negative = Text[at++] == u'-';
-    if (!Digit(at)) {
-        Stopped = true;
-        return *this;
-    }
-    // Every digit is consumed; the magnitude stops growing once it is out
-    // of range so that a long run cannot overflow the accumulator.
-    constexpr std::int64_t Limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-    std::int64_t magnitude = 0;
-    for (; Digit(at); ++at) {
-        if (magnitude <= Limit)
-            magnitude = magnitude * 10 + (Text.utf16()[at] - '0');
-    }
-    const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < std::numeric_limits<std::int32_t>::min() ||
+    // Every digit is consumed; a value out of range stops the scan.
+    constexpr std::uint64_t Limit = std::uint64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    const SDigitRun run = ReadDigitRun(Text, ReadSign(Text, Pos, negative), 10, Limit + 1);
+    const std::int64_t signedValue =
+        negative ? -std::int64_t(run.magnitude) : std::int64_t(run.magnitude);
+    if (!run.any || signedValue < std::numeric_limits<std::int32_t>::min() ||
         signedValue > std::numeric_limits<std::int32_t>::max()) {
         Stopped = true;
         return *this;
     }
     value = static_cast<std::int32_t>(signedValue);
-    Pos = at;
+    Pos = run.end;
     ++Stored;
     return *this;
 }
@@ -93,29 +72,19 @@ CLineScan& CLineScan::Hex(std::uint32_t& value)
     if (Stopped)
         return *this;
     SkipSpace();
-    qsizetype at = Pos;
     bool negative = false;
-    if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-'))
-        negative = Text[at++] == u'-';
+    qsizetype at = ReadSign(Text, Pos, negative);
     if (at + 2 < Text.size() && Text[at] == u'0' && IsAsciiLetter(Text[at + 1], 'x') &&
-        HexDigit(Text[at + 2]) >= 0)
+        DigitValue(Text[at + 2], 16) >= 0)
         at += 2;
-    if (at >= Text.size() || HexDigit(Text[at]) < 0) {
+    const SDigitRun run = ReadDigitRun(Text, at, 16, std::numeric_limits<std::uint32_t>::max());
+    if (!run.any || run.capped) {
         Stopped = true;
         return *this;
     }
-    constexpr std::uint64_t Limit = std::numeric_limits<std::uint32_t>::max();
-    std::uint64_t magnitude = 0;
-    for (; at < Text.size() && HexDigit(Text[at]) >= 0; ++at) {
-        if (magnitude <= Limit)
-            magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigit(Text[at]));
-    }
-    if (magnitude > Limit) {
-        Stopped = true;
-        return *this;
-    }
+    at = run.end;
     // Like the C library, a minus sign negates in unsigned arithmetic.
-    const auto bits = static_cast<std::uint32_t>(magnitude);
+    const auto bits = static_cast<std::uint32_t>(run.magnitude);
     value = negative ? static_cast<std::uint32_t>(0u - bits) : bits;
     Pos = at;
     ++Stored;

@@ -1,5 +1,7 @@
 #include "ScriptFields.h"
 
+#include "platform/DigitRun.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -38,16 +40,6 @@ char LowerAt(const QString& text, qsizetype pos)
     return u < 0x80 ? static_cast<char>(u) : 0;
 }
 
-int DigitValue(char c, int base)
-{
-    int value = base;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    return value < base ? value : -1;
-}
-
 // Reads like the C library's integer conversion: blanks, a sign, digits
 // (after an optional "0x" in base 16). Values too large for 64 bits
 // saturate; the low 32 bits are the result, so a decimal colour above
@@ -57,31 +49,15 @@ bool ReadInteger(const QString& text, qsizetype pos, int base, int& value)
     while (pos < text.size() && IsBlank(text[pos]))
         ++pos;
     bool negative = false;
-    if (LowerAt(text, pos) == '+' || LowerAt(text, pos) == '-') {
-        negative = LowerAt(text, pos) == '-';
-        ++pos;
-    }
+    pos = ReadSign(text, pos, negative);
     if (base == 16 && LowerAt(text, pos) == '0' && LowerAt(text, pos + 1) == 'x' &&
-        DigitValue(LowerAt(text, pos + 2), 16) >= 0)
+        pos + 2 < text.size() && DigitValue(text[pos + 2], 16) >= 0)
         pos += 2;
-    std::uint64_t magnitude = 0;
-    bool saturated = false;
-    bool anyDigit = false;
-    for (;; ++pos) {
-        const int digit = DigitValue(LowerAt(text, pos), base);
-        if (digit < 0)
-            break;
-        anyDigit = true;
-        const auto limit = std::numeric_limits<std::uint64_t>::max();
-        if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / static_cast<unsigned>(base)) {
-            // More digits cannot change a saturated value.
-            saturated = true;
-            break;
-        }
-        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    }
-    if (!anyDigit)
+    const SDigitRun run = ReadDigitRun(text, pos, base);
+    if (!run.any)
         return false;
+    std::uint64_t magnitude = run.magnitude;
+    const bool saturated = run.capped;
     std::uint64_t bits = 0;
     if (base == 16) {
         bits = saturated ? std::numeric_limits<std::uint64_t>::max() : magnitude;
@@ -133,7 +109,9 @@ bool ReadFloat(std::string_view text, float& value)
         return false;
     auto format = std::chars_format::general;
     if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] | 0x20) == 'x' &&
-        (DigitValue(static_cast<char>(text[pos + 2] | 0x20), 16) >= 0 || text[pos + 2] == '.')) {
+        (DigitValue(QChar(static_cast<char16_t>(static_cast<unsigned char>(text[pos + 2] | 0x20))),
+                    16) >= 0 ||
+         text[pos + 2] == '.')) {
         format = std::chars_format::hex;
         pos += 2;
     }

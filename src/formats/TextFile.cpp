@@ -308,50 +308,79 @@ bool CTextFile::HasUnicodeEncoding() const
     return encoding == Utf8 || encoding == Utf16LE || encoding == Utf16BE;
 }
 
-bool CTextFile::ReadLine(QString& line)
+namespace {
+
+// Where a line of a Unicode file goes: a QString takes every character as
+// it is; a narrow line keeps bytes, and puts one "?" for every multi-byte
+// UTF-8 sequence and every UTF-16 unit above 0xFF.
+struct SWideUnits {
+    QString& line;
+    static int FromUtf8(int character, bool multiByte)
+    {
+        (void)multiByte;
+        return character;
+    }
+    void Append(int unit) { line.append(QChar(static_cast<char16_t>(unit))); }
+};
+
+struct SNarrowUnits {
+    std::string& line;
+    static int FromUtf8(int character, bool multiByte) { return multiByte ? '?' : character; }
+    void Append(int unit) { line.push_back(unit > 0xFF ? '?' : static_cast<char>(unit)); }
+};
+
+// The next line of a UTF-8 or UTF-16 file into `units`; false only at the
+// end of the file. A carriage return (with a line feed right after it) or
+// a line feed ends the line.
+template <typename TUnits>
+bool ReadUnicodeLine(STextFileBuffer& reader, QFile& file, TextEncoding encoding, TUnits units)
 {
-    line.clear();
-    if (!File)
-        return false;
-    STextFileBuffer& reader = *Reader;
-    QFile& file = *File;
     bool any = false;
-    switch (encoding) {
-    case Utf8:
+    if (encoding == Utf8) {
         for (int b; (b = reader.Next(file)) >= 0;) {
             any = true;
-            int ch = b < 0x80 ? b : NextUtf8(reader, file, b);
-            if (ch == -1)
-                break;
-            if (ch == -2)
-                ch = '?';
+            int ch = b;
+            if (b >= 0x80) {
+                ch = NextUtf8(reader, file, b);
+                if (ch == -1)
+                    break;
+                ch = TUnits::FromUtf8(ch == -2 ? '?' : ch, true);
+            }
             if (ch == '\r') {
                 reader.SkipLineFeed(file);
                 break;
             }
             if (ch == '\n')
                 break;
-            line.append(QChar(static_cast<char16_t>(ch)));
+            units.Append(ch);
         }
         return any;
-    case Utf16LE:
-    case Utf16BE:
-        for (int unit; (unit = NextUtf16(reader, file, encoding == Utf16BE)) >= 0;) {
-            any = true;
-            if (unit == '\r') {
-                SkipUtf16LineFeed(reader, file, encoding == Utf16BE);
-                break;
-            }
-            if (unit == '\n')
-                break;
-            line.append(QChar(static_cast<char16_t>(unit)));
+    }
+    const bool bigEndian = encoding == Utf16BE;
+    for (int unit; (unit = NextUtf16(reader, file, bigEndian)) >= 0;) {
+        any = true;
+        if (unit == '\r') {
+            SkipUtf16LineFeed(reader, file, bigEndian);
+            break;
         }
-        return any;
-    default: {
-        SWideLine wide{line};
-        return ReadTextModeLine(reader, file, wide, AppendWide);
+        if (unit == '\n')
+            break;
+        units.Append(unit);
     }
-    }
+    return any;
+}
+
+}  // namespace
+
+bool CTextFile::ReadLine(QString& line)
+{
+    line.clear();
+    if (!File)
+        return false;
+    if (HasUnicodeEncoding())
+        return ReadUnicodeLine(*Reader, *File, encoding, SWideUnits{line});
+    SWideLine wide{line};
+    return ReadTextModeLine(*Reader, *File, wide, AppendWide);
 }
 
 bool CTextFile::ReadLineNarrow(std::string& line)
@@ -359,43 +388,9 @@ bool CTextFile::ReadLineNarrow(std::string& line)
     line.clear();
     if (!File)
         return false;
-    STextFileBuffer& reader = *Reader;
-    QFile& file = *File;
-    bool any = false;
-    switch (encoding) {
-    case Utf8:
-        for (int b; (b = reader.Next(file)) >= 0;) {
-            any = true;
-            if (b >= 0x80) {
-                if (NextUtf8(reader, file, b) == -1)
-                    break;
-                line.push_back('?');
-                continue;
-            }
-            if (b == '\r') {
-                reader.SkipLineFeed(file);
-                break;
-            }
-            if (b == '\n')
-                break;
-            line.push_back(static_cast<char>(b));
-        }
-        return any;
-    case Utf16LE:
-    case Utf16BE:
-        for (int unit; (unit = NextUtf16(reader, file, encoding == Utf16BE)) >= 0;) {
-            any = true;
-            if (unit == '\r') {
-                SkipUtf16LineFeed(reader, file, encoding == Utf16BE);
-                break;
-            }
-            if (unit == '\n')
-                break;
-            line.push_back(unit > 0xFF ? '?' : static_cast<char>(unit));
-        }
-        return any;
-    default: return ReadTextModeLine(reader, file, line, AppendNarrow);
-    }
+    if (HasUnicodeEncoding())
+        return ReadUnicodeLine(*Reader, *File, encoding, SNarrowUnits{line});
+    return ReadTextModeLine(*Reader, *File, line, AppendNarrow);
 }
 
 CWebTextFile::CWebTextFile(std::int64_t maxDownloadSize) : maxDownloadSize(maxDownloadSize) {}

@@ -4,14 +4,6 @@
 
 namespace {
 
-void Put32(std::uint8_t* at, std::uint32_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
-}
-
 bool WriteAll(QIODevice& device, const std::uint8_t* data, std::size_t length)
 {
     return device.write(reinterpret_cast<const char*>(data), static_cast<qint64>(length)) ==
@@ -25,11 +17,10 @@ SMuiRecord MakeMuiRecord(const CSegmentBase& segment)
     SMuiRecord record{};
     record[0] = segment.Type;
     const unsigned length = SegmentHeaderSize + segment.Size;
-    record[3] = static_cast<std::uint8_t>(length >> 8);
-    record[4] = static_cast<std::uint8_t>(length);
+    SetU16(&record[3], length);
     const std::uint32_t dts = segment.DTS != 0 ? segment.DTS : segment.PTS;
-    Put32(&record[5], (dts + MuiTimeOffset) >> 1);
-    Put32(&record[9], (segment.PTS + MuiTimeOffset) >> 2);
+    SetU32(&record[5], (dts + MuiTimeOffset) >> 1);
+    SetU32(&record[9], (segment.PTS + MuiTimeOffset) >> 2);
     return record;
 }
 

@@ -111,13 +111,9 @@ std::vector<std::uint8_t> EncodeObjectData(const QImage& picture)
     const std::size_t length = data.size() - 3;
     if (length > MaxDataLength)
         return {};
-    data[0] = static_cast<std::uint8_t>(length >> 16);
-    data[1] = static_cast<std::uint8_t>(length >> 8);
-    data[2] = static_cast<std::uint8_t>(length);
-    data[3] = static_cast<std::uint8_t>(width >> 8);
-    data[4] = static_cast<std::uint8_t>(width);
-    data[5] = static_cast<std::uint8_t>(height >> 8);
-    data[6] = static_cast<std::uint8_t>(height);
+    SetU24(&data[0], static_cast<std::uint32_t>(length));
+    SetU16(&data[3], static_cast<unsigned>(width));
+    SetU16(&data[5], static_cast<unsigned>(height));
     return data;
 }
 

@@ -58,8 +58,7 @@ std::size_t CSegmentBase::Serialise(std::vector<std::uint8_t>& out)
         return 0;
     }
     Size = static_cast<std::uint16_t>(payload);
-    out[start + 1] = static_cast<std::uint8_t>(payload >> 8);
-    out[start + 2] = static_cast<std::uint8_t>(payload);
+    SetU16(&out[start + 1], static_cast<unsigned>(payload));
     return out.size() - start;
 }
 

@@ -72,21 +72,31 @@ SGlyphCoverage CoverGlyphs(const QImage& target, const QPainterPath& placed, int
     return coverage;
 }
 
-// Paints `colour` over the picture as far as the coverage goes.
-void ComposeFill(QImage& target, const SGlyphCoverage& coverage, QRgb colour)
+// Paints `colour` over the picture wherever `cover` reaches: its rows of
+// `stride` bytes lie over `coverArea` of the picture.
+void PaintCovered(QImage& target, const QRect& coverArea, const std::uint8_t* cover,
+                  std::size_t stride, QRgb colour)
 {
-    const QRect area = coverage.area.intersected(target.rect());
+    const QRect area = coverArea.intersected(target.rect());
     if (area.isEmpty() || qAlpha(colour) == 0)
         return;
     QRgb paints[256];
     for (unsigned c = 0; c < 256; ++c)
         paints[c] = Covered(colour, c);
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* cover = coverage.alpha.constScanLine(y - coverage.area.top()) +
-                                    (area.left() - coverage.area.left());
+        const std::uint8_t* row = cover + static_cast<std::size_t>(y - coverArea.top()) * stride +
+                                  (area.left() - coverArea.left());
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        BlendCovered(line, cover, area.width(), paints);
+        BlendCovered(line, row, area.width(), paints);
     }
+}
+
+void ComposeFill(QImage& target, const SGlyphCoverage& coverage, QRgb colour)
+{
+    if (coverage.area.isEmpty())
+        return;
+    PaintCovered(target, coverage.area, coverage.alpha.constBits(),
+                 static_cast<std::size_t>(coverage.alpha.bytesPerLine()), colour);
 }
 
 }  // namespace
@@ -187,26 +197,7 @@ void COutline::ComposeOutline(QImage& target, const SGlyphCoverage& coverage)
         new std::uint8_t[static_cast<std::size_t>(width) * height]);
     OutlineBand(coverage.alpha.constBits(), width, height,
                 static_cast<int>(coverage.alpha.bytesPerLine()), thickness_ / 2.0, band.get());
-
-    const QRect area = coverage.area.intersected(target.rect());
-    if (area.isEmpty())
-        return;
-    // The pen's premultiplied pixel for every coverage.
-    QRgb pens[256];
-    const int alpha = qAlpha(outlineColor_);
-    const QRgb colour = outlineColor_;
-    for (int c = 0; c < 256; ++c) {
-        const int a = alpha * c / 255;
-        pens[c] =
-            qRgba(qRed(colour) * a / 255, qGreen(colour) * a / 255, qBlue(colour) * a / 255, a);
-    }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* cover = band.get() +
-                                    static_cast<std::size_t>(y - coverage.area.top()) * width +
-                                    (area.left() - coverage.area.left());
-        auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + area.left();
-        BlendCovered(line, cover, area.width(), pens);
-    }
+    PaintCovered(target, coverage.area, band.get(), static_cast<std::size_t>(width), outlineColor_);
 }
 
 void COutline::DrawOutline(QPainter& graphics, const QPainterPath& path)

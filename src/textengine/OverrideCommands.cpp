@@ -1,6 +1,7 @@
 #include "OverrideCommands.h"
 
 #include "formats/Numbers.h"
+#include "platform/DigitRun.h"
 #include <array>
 #include <cmath>
 #include <limits>
@@ -178,15 +179,10 @@ std::vector<SOverrideCommand> SplitOverrideBlock(const QString& block)
 std::int32_t ReadInt(QStringView text)
 {
     bool negative = false;
-    qsizetype at = SkipBlanksAndSign(text, negative);
     // One past the int32 range is enough to know the value saturates.
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; at < text.size() && IsDigit(text[at]); ++at) {
-        value = value * 10 + (text[at].unicode() - u'0');
-        if (value > limit)
-            value = limit;
-    }
+    constexpr std::uint64_t limit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    auto value = static_cast<std::int64_t>(
+        ReadDigitRun(text, SkipBlanksAndSign(text, negative), 10, limit).magnitude);
     if (negative)
         value = -value;
     if (value > std::numeric_limits<std::int32_t>::max())
@@ -221,23 +217,7 @@ double ReadReal(QStringView text)
 
 std::uint32_t ReadHex(QStringView text)
 {
-    std::uint64_t value = 0;
-    for (QChar digit : text) {
-        const char16_t c = digit.unicode();
-        int nibble = 0;
-        if (c >= u'0' && c <= u'9')
-            nibble = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            nibble = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            nibble = c - u'A' + 10;
-        else
-            break;
-        value = value * 16 + static_cast<std::uint64_t>(nibble);
-        if (value > 0xFFFFFFFFu)
-            value = 0xFFFFFFFFu;
-    }
-    return static_cast<std::uint32_t>(value);
+    return static_cast<std::uint32_t>(ReadDigitRun(text, 0, 16, 0xFFFFFFFFu).magnitude);
 }
 
 bool StartsWithNumber(QStringView text)
