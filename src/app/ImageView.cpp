@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr QRgb kSurroundColor = 0xFF555555;
-constexpr QRgb kSafeAreaColor = 0x80FFFFFF;
+constexpr QRgb SurroundColor = 0xFF555555;
+constexpr QRgb SafeAreaColor = 0x80FFFFFF;
 // Pixels per scroll-bar arrow step; the wheel moves a few of these.
-constexpr int kScrollStep = 20;
+constexpr int ScrollStep = 20;
 
 int RoundHalfUp(double value)
 {
@@ -150,7 +150,7 @@ QImage CImageView::RenderToImage()
 
 void CImageView::FillSurround(QPainter& painter, const QRect& rect)
 {
-    painter.fillRect(rect, QColor::fromRgba(kSurroundColor));
+    painter.fillRect(rect, QColor::fromRgba(SurroundColor));
 }
 
 void CImageView::DrawBackground(QPainter&, const QRect&) {}
@@ -225,7 +225,7 @@ void CImageView::UpdateScrollBars()
     for (int i = 0; i < 2; ++i) {
         bars[i]->setRange(0, std::max(0, extents[i] - clients[i]));
         bars[i]->setPageStep(std::max(1, clients[i]));
-        bars[i]->setSingleStep(kScrollStep);
+        bars[i]->setSingleStep(ScrollStep);
     }
 }
 
@@ -318,7 +318,7 @@ void CVideoView::DrawOverlay(QPainter& painter, const QRect& rect)
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor::fromRgba(kSafeAreaColor), 1, Qt::DotLine));
+    painter.setPen(QPen(QColor::fromRgba(SafeAreaColor), 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     for (const QRect& safe : SafeAreaFrames(rect)) {
         // An aliased one-pixel outline of QRect(x, y, w, h) covers w + 1

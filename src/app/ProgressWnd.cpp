@@ -29,9 +29,9 @@ constexpr Qt::WindowFlags WindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Q
 }  // namespace
 
 CProgressWnd::CProgressWnd(QWidget* owner, const QString& title)
-    : QWidget(owner, WindowFlags), m_owner(owner)
+    : QWidget(owner, WindowFlags), owner_(owner)
 {
-    m_title = title;
+    title_ = title;
     // Closing the progress window must never end the application.
     setAttribute(Qt::WA_QuitOnClose, false);
     if (owner == nullptr)
@@ -53,12 +53,12 @@ CProgressWnd::~CProgressWnd()
 
 bool CProgressWnd::Create(const QString& title)
 {
-    m_title = title;
-    m_percent = 0;
-    if (m_owner == nullptr)
+    title_ = title;
+    percent_ = 0;
+    if (owner_ == nullptr)
         return false;
-    setWindowTitle(m_title);
-    if (m_created)
+    setWindowTitle(title_);
+    if (created_)
         return true;
 
     setFont(QApplication::font("QMessageBox"));
@@ -66,14 +66,14 @@ bool CProgressWnd::Create(const QString& title)
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
-    m_progressBar = std::make_unique<QProgressBar>(this);
-    m_progressBar->setRange(m_lower, m_upper);
-    m_progressBar->setValue(m_lower);
-    m_cancelButton = std::make_unique<QPushButton>(m_cancelCaption, this);
-    m_cancelButton->setAutoDefault(false);
-    connect(m_cancelButton.get(), &QPushButton::clicked, this, [this] { RequestCancel(); });
+    progressBar_ = std::make_unique<QProgressBar>(this);
+    progressBar_->setRange(lower_, upper_);
+    progressBar_->setValue(lower_);
+    cancelButton_ = std::make_unique<QPushButton>(cancelCaption_, this);
+    cancelButton_->setAutoDefault(false);
+    connect(cancelButton_.get(), &QPushButton::clicked, this, [this] { RequestCancel(); });
 
-    m_created = true;
+    created_ = true;
     Layout();
     CentreOverOwner();
     raise();
@@ -86,26 +86,26 @@ void CProgressWnd::Layout()
     const QFontMetrics metrics(font());
 
     QString sample = QStringLiteral("M");
-    for (int line = 1; line < m_textLines; ++line)
+    for (int line = 1; line < textLines_; ++line)
         sample += QStringLiteral("\nM");
     const QRect measured = metrics.boundingRect(QRect(Margin, Margin, TextRight - Margin, 0),
                                                 Qt::AlignLeft | Qt::AlignTop, sample);
     const int textWidth = std::max(TextRight - Margin, measured.width());
     const int clientWidth = std::max(MinClientWidth, textWidth + 2 * Margin);
-    m_textArea = QRect(Margin, Margin, clientWidth - 2 * Margin, measured.height());
-    const int textRight = m_textArea.x() + m_textArea.width();
-    const int textBottom = m_textArea.y() + m_textArea.height();
+    textArea_ = QRect(Margin, Margin, clientWidth - 2 * Margin, measured.height());
+    const int textRight = textArea_.x() + textArea_.width();
+    const int textBottom = textArea_.y() + textArea_.height();
 
     // The caption's extent with room around it, sized by the style's edges.
     const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const QSize extent = metrics.size(Qt::TextSingleLine, m_cancelCaption + QStringLiteral("  "));
+    const QSize extent = metrics.size(Qt::TextSingleLine, cancelCaption_ + QStringLiteral("  "));
     const int buttonWidth = extent.width() + 11 * edge;
     const int buttonHeight = extent.height() + 5 * edge;
 
     const int barTop = textBottom + Margin;
-    m_progressBar->setGeometry(m_textArea.x(), barTop, m_textArea.width(), buttonHeight);
+    progressBar_->setGeometry(textArea_.x(), barTop, textArea_.width(), buttonHeight);
     const int buttonTop = barTop + buttonHeight + Margin;
-    m_cancelButton->setGeometry(textRight - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    cancelButton_->setGeometry(textRight - buttonWidth, buttonTop, buttonWidth, buttonHeight);
 
     setFixedSize(clientWidth, buttonTop + buttonHeight + Margin);
 }
@@ -114,7 +114,7 @@ void CProgressWnd::CentreOverOwner()
 {
     // Client areas, not frames: the frame is unknown until the window manager
     // has shown the window.
-    const QWidget* anchor = m_owner->window();
+    const QWidget* anchor = owner_->window();
     QRect client(QPoint(0, 0), size());
     client.moveCenter(anchor->geometry().center());
     if (const QScreen* screen = anchor->screen()) {
@@ -130,28 +130,28 @@ void CProgressWnd::CentreOverOwner()
 void CProgressWnd::Show()
 {
     // Once cancelled the window stays hidden until it is destroyed.
-    if (!m_created || m_cancelled)
+    if (!created_ || cancelled_)
         return;
     if (!isVisible())
         show();
-    m_cancelButton->show();
-    update(m_textArea);
-    if (m_firstShow) {
+    cancelButton_->show();
+    update(textArea_);
+    if (firstShow_) {
         update();
         QElapsedTimer clock;
         clock.start();
-        m_startTicks = static_cast<std::uint32_t>(clock.msecsSinceReference());
-        m_firstShow = false;
+        startTicks_ = static_cast<std::uint32_t>(clock.msecsSinceReference());
+        firstShow_ = false;
     }
 }
 
 void CProgressWnd::GoModal(QWidget* owner)
 {
-    if (!m_created && !Create(QStringLiteral("Progress")))
+    if (!created_ && !Create(QStringLiteral("Progress")))
         return;
     // A second call would find the chain already disabled and forget what
     // to enable again.
-    if (m_modal)
+    if (modal_)
         return;
     QWidget* top = nullptr;
     for (QWidget* window = owner; window != nullptr && window->isEnabled();
@@ -159,38 +159,38 @@ void CProgressWnd::GoModal(QWidget* owner)
         top = window;
     if (top != nullptr)
         top->setEnabled(false);
-    m_disabledWindow = top;
+    disabledWindow_ = top;
     // Disabling the owner disabled this window too, being its child.
     setEnabled(true);
-    m_modal = true;
+    modal_ = true;
 }
 
 bool CProgressWnd::OnProgress(const SBuildProgress& progress)
 {
-    if (!m_created)
-        return !m_cancelled;
+    if (!created_)
+        return !cancelled_;
     switch (progress.phase) {
     case EProgressPhase::Progress:
         if (progress.linesTotal > 0) {
             QElapsedTimer clock;
             clock.start();
             const qint64 now = clock.msecsSinceReference();
-            if (m_linesClock < 0)
-                m_linesClock = now;
-            m_detail = LinesText(progress.linesDone, progress.linesTotal, now - m_linesClock);
-            update(m_textArea);
+            if (linesClock_ < 0)
+                linesClock_ = now;
+            detail_ = LinesText(progress.linesDone, progress.linesTotal, now - linesClock_);
+            update(textArea_);
         }
         SetPos(progress.percent);
         break;
     case EProgressPhase::Starting:
         // Paths differ by case on this system, so compare them exactly.
-        if (progress.fileName != m_statusText)
+        if (progress.fileName != statusText_)
             SetText(progress.fileName);
         Show();
         Pump();
         break;
     }
-    return !m_cancelled;
+    return !cancelled_;
 }
 
 std::int32_t CProgressWnd::Callback(void* context, const SBuildProgress& progress)
@@ -203,21 +203,20 @@ std::int32_t CProgressWnd::Callback(void* context, const SBuildProgress& progres
 
 void CProgressWnd::SetPos(int position)
 {
-    if (!m_created)
+    if (!created_)
         return;
     Show();
-    m_position = position;
-    m_percent =
-        m_lower < m_upper
-            ? static_cast<int>(
-                  static_cast<double>(position - m_lower) * 100.0 / (m_upper - m_lower) + 0.5)
-            : 0;
-    if (m_percent != m_lastPercent || m_percent == 0) {
-        m_lastPercent = m_percent;
+    position_ = position;
+    percent_ = lower_ < upper_
+                   ? static_cast<int>(
+                         static_cast<double>(position - lower_) * 100.0 / (upper_ - lower_) + 0.5)
+                   : 0;
+    if (percent_ != lastPercent_ || percent_ == 0) {
+        lastPercent_ = percent_;
         // One pass, so a "%1" in the title stays as it is.
-        setWindowTitle(QStringLiteral("%1 [%2%]").arg(m_title, QString::number(m_percent)));
+        setWindowTitle(QStringLiteral("%1 [%2%]").arg(title_, QString::number(percent_)));
     }
-    m_progressBar->setValue(std::clamp(position, m_lower, m_upper));
+    progressBar_->setValue(std::clamp(position, lower_, upper_));
     // The last reports come just before the window goes; skip their pumping.
     if (position < 99)
         Pump();
@@ -229,9 +228,9 @@ void CProgressWnd::SetText(const QString& text)
     // Do not keep half of a surrogate pair.
     if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate())
         --length;
-    m_statusText = text.left(length);
-    if (m_created)
-        update(m_textArea);
+    statusText_ = text.left(length);
+    if (created_)
+        update(textArea_);
 }
 
 QString CProgressWnd::LinesText(int done, int total, qint64 elapsedMs)
@@ -249,43 +248,43 @@ QString CProgressWnd::LinesText(int done, int total, qint64 elapsedMs)
 
 QString CProgressWnd::ShownText() const
 {
-    if (!m_created)
+    if (!created_)
         return {};
-    return fontMetrics().elidedText(m_statusText, Qt::ElideMiddle, m_textArea.width());
+    return fontMetrics().elidedText(statusText_, Qt::ElideMiddle, textArea_.width());
 }
 
 void CProgressWnd::Pump()
 {
-    if (!m_created || m_pumping)
+    if (!created_ || pumping_)
         return;
     // Take the focus back within the application, never from another one.
-    if (m_modal && isVisible() && QApplication::activeWindow() != nullptr && !isActiveWindow())
+    if (modal_ && isVisible() && QApplication::activeWindow() != nullptr && !isActiveWindow())
         activateWindow();
-    if (m_cancelled)
+    if (cancelled_)
         return;
 
     QCoreApplication* app = QCoreApplication::instance();
-    m_pumping = true;
+    pumping_ = true;
     app->installEventFilter(this);
     QCoreApplication::processEvents();
     app->removeEventFilter(this);
-    m_pumping = false;
+    pumping_ = false;
 
     // A quit held back while the build runs ends the application once the
     // build has returned to the event loop.
-    if (m_quitRequested) {
-        m_quitRequested = false;
+    if (quitRequested_) {
+        quitRequested_ = false;
         QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
     }
 }
 
 bool CProgressWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pumping) {
+    if (pumping_) {
         switch (event->type()) {
         case QEvent::Quit:
             // Quitting now would close the windows under the running build.
-            m_quitRequested = true;
+            quitRequested_ = true;
             return true;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -293,7 +292,7 @@ bool CProgressWnd::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (m_modal && mouse->button() == Qt::LeftButton &&
+            if (modal_ && mouse->button() == Qt::LeftButton &&
                 IsOverCancel(mouse->globalPosition()))
                 RequestCancel();
             break;
@@ -306,30 +305,30 @@ bool CProgressWnd::eventFilter(QObject* watched, QEvent* event)
 
 bool CProgressWnd::IsOverCancel(const QPointF& globalPos) const
 {
-    if (m_cancelButton == nullptr || !m_cancelButton->isVisible())
+    if (cancelButton_ == nullptr || !cancelButton_->isVisible())
         return false;
-    const QRect screenRect(m_cancelButton->mapToGlobal(QPoint(0, 0)), m_cancelButton->size());
+    const QRect screenRect(cancelButton_->mapToGlobal(QPoint(0, 0)), cancelButton_->size());
     return screenRect.contains(globalPos.toPoint());
 }
 
 void CProgressWnd::RequestCancel()
 {
-    if (!m_created || m_cancelled)
+    if (!created_ || cancelled_)
         return;
-    if (m_modal)
+    if (modal_)
         close();
     // A window that never reached the screen answers close() without an event.
-    if (!m_cancelled)
+    if (!cancelled_)
         Cancel();
 }
 
 void CProgressWnd::Cancel()
 {
-    m_cancelled = true;
+    cancelled_ = true;
     if (isVisible())
         hide();
-    if (m_owner != nullptr) {
-        QWidget* window = m_owner->window();
+    if (owner_ != nullptr) {
+        QWidget* window = owner_->window();
         window->raise();
         window->activateWindow();
     }
@@ -337,42 +336,42 @@ void CProgressWnd::Cancel()
 
 void CProgressWnd::DestroyWindow()
 {
-    if (m_modal) {
-        m_modal = false;
+    if (modal_) {
+        modal_ = false;
         // Enable the chain first, so the window manager hands the focus back
         // to it when this window goes.
-        if (m_disabledWindow != nullptr)
-            m_disabledWindow->setEnabled(true);
-        m_disabledWindow = nullptr;
+        if (disabledWindow_ != nullptr)
+            disabledWindow_->setEnabled(true);
+        disabledWindow_ = nullptr;
     }
-    if (!m_created)
+    if (!created_)
         return;
-    m_destroying = true;
+    destroying_ = true;
     close();
     hide();
-    m_cancelButton.reset();
-    m_progressBar.reset();
-    m_created = false;
-    m_destroying = false;
+    cancelButton_.reset();
+    progressBar_.reset();
+    created_ = false;
+    destroying_ = false;
 }
 
 void CProgressWnd::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    if (!m_created)
+    if (!created_)
         return;
     QPainter painter(this);
-    painter.fillRect(m_textArea, palette().color(QPalette::Window));
+    painter.fillRect(textArea_, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(m_textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownText());
-    if (!m_detail.isEmpty())
-        painter.drawText(m_textArea.adjusted(0, fontMetrics().lineSpacing(), 0, 0),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_detail);
+    painter.drawText(textArea_, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownText());
+    if (!detail_.isEmpty())
+        painter.drawText(textArea_.adjusted(0, fontMetrics().lineSpacing(), 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, detail_);
 }
 
 void CProgressWnd::closeEvent(QCloseEvent* event)
 {
-    if (m_destroying || !m_created) {
+    if (destroying_ || !created_) {
         event->accept();
         return;
     }

@@ -62,24 +62,24 @@ public:
     // Ends the modal state (enables the chain again) and closes the window.
     void DestroyWindow();
 
-    bool IsCreated() const { return m_created; }
-    bool IsCancelled() const { return m_cancelled; }
-    bool IsModal() const { return m_modal; }
-    int Position() const { return m_position; }
-    int Percent() const { return m_percent; }
-    const QString& Title() const { return m_title; }
-    const QString& StatusText() const { return m_statusText; }
+    bool IsCreated() const { return created_; }
+    bool IsCancelled() const { return cancelled_; }
+    bool IsModal() const { return modal_; }
+    int Position() const { return position_; }
+    int Percent() const { return percent_; }
+    const QString& Title() const { return title_; }
+    const QString& StatusText() const { return statusText_; }
     // The status text as drawn: shortened in the middle to fit the text area.
     QString ShownText() const;
     // The line under it: how many lines are drawn and the time left.
-    const QString& DetailText() const { return m_detail; }
+    const QString& DetailText() const { return detail_; }
     // "Line 120 of 1,433, about 12 s left": the time left is the time taken
     // so far scaled to the lines still to draw, once a second has passed.
     static QString LinesText(int done, int total, qint64 elapsedMs);
-    QRect TextArea() const { return m_textArea; }
-    QWidget* DisabledWindow() const { return m_disabledWindow; }
-    QProgressBar* ProgressBar() const { return m_progressBar.get(); }
-    QPushButton* CancelButton() const { return m_cancelButton.get(); }
+    QRect TextArea() const { return textArea_; }
+    QWidget* DisabledWindow() const { return disabledWindow_; }
+    QProgressBar* ProgressBar() const { return progressBar_.get(); }
+    QPushButton* CancelButton() const { return cancelButton_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,28 +96,28 @@ private:
     void RequestCancel();
     bool IsOverCancel(const QPointF& globalPos) const;
 
-    QPointer<QWidget> m_owner;
-    std::unique_ptr<QProgressBar> m_progressBar;
-    std::unique_ptr<QPushButton> m_cancelButton;
-    QPointer<QWidget> m_disabledWindow;
-    QRect m_textArea;
-    bool m_created = false;
-    bool m_cancelled = false;
-    bool m_modal = false;
-    bool m_firstShow = true;
-    bool m_pumping = false;
-    bool m_quitRequested = false;
-    bool m_destroying = false;
-    int m_position = 0;
-    int m_lastPercent = 0;
-    int m_upper = 100;
-    int m_lower = 0;
-    int m_textLines = 4;
-    int m_percent = 0;
-    std::uint32_t m_startTicks = 0;
-    QString m_title = QStringLiteral("Progress");
-    QString m_statusText;
-    QString m_detail;
-    qint64 m_linesClock = -1;  // ms since the reference when lines were first counted
-    QString m_cancelCaption = QStringLiteral(" %1 ").arg(tr("Cancel"));
+    QPointer<QWidget> owner_;
+    std::unique_ptr<QProgressBar> progressBar_;
+    std::unique_ptr<QPushButton> cancelButton_;
+    QPointer<QWidget> disabledWindow_;
+    QRect textArea_;
+    bool created_ = false;
+    bool cancelled_ = false;
+    bool modal_ = false;
+    bool firstShow_ = true;
+    bool pumping_ = false;
+    bool quitRequested_ = false;
+    bool destroying_ = false;
+    int position_ = 0;
+    int lastPercent_ = 0;
+    int upper_ = 100;
+    int lower_ = 0;
+    int textLines_ = 4;
+    int percent_ = 0;
+    std::uint32_t startTicks_ = 0;
+    QString title_ = QStringLiteral("Progress");
+    QString statusText_;
+    QString detail_;
+    qint64 linesClock_ = -1;  // ms since the reference when lines were first counted
+    QString cancelCaption_ = QStringLiteral(" %1 ").arg(tr("Cancel"));
 };

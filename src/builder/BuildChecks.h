@@ -39,7 +39,7 @@ QString CheckVideoFormat(int videoSizeIndex, int frameRateIndex);
 EColourMatrix ColourMatrixFor(EMatrixChoice choice, int videoSizeIndex);
 
 // The first line, top/left source first and in list order, that the
-// stream's 32-bit 90 kHz clock cannot hold when built at the rate of
+// stream's 32-bit 90 Hz clock cannot hold when built at the rate of
 // `frameRateIndex` into `outputFormat`, with the message that names it;
 // empty when every line fits. A ".pes" stream's index adds ten minutes to
 // every time, so there the last time comes ten minutes earlier. A time

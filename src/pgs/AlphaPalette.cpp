@@ -29,22 +29,22 @@ struct SColour {
 // keyed by the colour itself; 0 (transparent black) never enters it.
 class CColourCounts {
 public:
-    CColourCounts() : m_keys(kStart, 0), m_counts(kStart, 0), m_ids(kStart, 0) {}
+    CColourCounts() : keys_(Start, 0), counts_(Start, 0), ids_(Start, 0) {}
 
     // Counts `count` more pixels of `colour`; the colour's number in the
     // order the colours came.
     std::uint32_t Add(QRgb colour, std::uint32_t count)
     {
-        if (2 * (m_used + 1) > m_keys.size())
+        if (2 * (used_ + 1) > keys_.size())
             Grow();
         const std::size_t slot = Find(colour);
-        if (m_keys[slot] == 0) {
-            m_keys[slot] = colour;
-            m_ids[slot] = static_cast<std::uint32_t>(m_used);
-            ++m_used;
+        if (keys_[slot] == 0) {
+            keys_[slot] = colour;
+            ids_[slot] = static_cast<std::uint32_t>(used_);
+            ++used_;
         }
-        m_counts[slot] += count;
-        return m_ids[slot];
+        counts_[slot] += count;
+        return ids_[slot];
     }
 
     // The slot of `colour`, free when it is not listed.
@@ -52,46 +52,46 @@ public:
     {
         // The high bits of the product mix all four components; its low
         // bits would follow blue alone.
-        const std::size_t mask = m_keys.size() - 1;
-        std::size_t slot = static_cast<std::uint32_t>(colour * 0x9E3779B1u) >> m_shift;
-        while (m_keys[slot] != 0 && m_keys[slot] != colour)
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t slot = static_cast<std::uint32_t>(colour * 0x9E3779B1u) >> shift_;
+        while (keys_[slot] != 0 && keys_[slot] != colour)
             slot = (slot + 1) & mask;
         return slot;
     }
 
-    std::size_t Slots() const { return m_keys.size(); }
-    QRgb Key(std::size_t slot) const { return m_keys[slot]; }
-    std::uint64_t Count(std::size_t slot) const { return m_counts[slot]; }
-    std::uint32_t IdOf(QRgb colour) const { return m_ids[Find(colour)]; }
-    std::size_t Used() const { return m_used; }
+    std::size_t Slots() const { return keys_.size(); }
+    QRgb Key(std::size_t slot) const { return keys_[slot]; }
+    std::uint64_t Count(std::size_t slot) const { return counts_[slot]; }
+    std::uint32_t IdOf(QRgb colour) const { return ids_[Find(colour)]; }
+    std::size_t Used() const { return used_; }
 
 private:
-    static constexpr std::size_t kStart = 4096;
+    static constexpr std::size_t Start = 4096;
 
     void Grow()
     {
-        std::vector<QRgb> keys = std::move(m_keys);
-        std::vector<std::uint64_t> counts = std::move(m_counts);
-        std::vector<std::uint32_t> ids = std::move(m_ids);
-        --m_shift;
-        m_keys.assign(2 * keys.size(), 0);
-        m_counts.assign(2 * keys.size(), 0);
-        m_ids.assign(2 * keys.size(), 0);
+        std::vector<QRgb> keys = std::move(keys_);
+        std::vector<std::uint64_t> counts = std::move(counts_);
+        std::vector<std::uint32_t> ids = std::move(ids_);
+        --shift_;
+        keys_.assign(2 * keys.size(), 0);
+        counts_.assign(2 * keys.size(), 0);
+        ids_.assign(2 * keys.size(), 0);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (keys[i] == 0)
                 continue;
             const std::size_t slot = Find(keys[i]);
-            m_keys[slot] = keys[i];
-            m_counts[slot] = counts[i];
-            m_ids[slot] = ids[i];
+            keys_[slot] = keys[i];
+            counts_[slot] = counts[i];
+            ids_[slot] = ids[i];
         }
     }
 
-    std::vector<QRgb> m_keys;
-    std::vector<std::uint64_t> m_counts;
-    std::vector<std::uint32_t> m_ids;
-    std::size_t m_used = 0;
-    int m_shift = 32 - 12;  // keeps log2 of the slot count
+    std::vector<QRgb> keys_;
+    std::vector<std::uint64_t> counts_;
+    std::vector<std::uint32_t> ids_;
+    std::size_t used_ = 0;
+    int shift_ = 32 - 12;  // keeps log2 of the slot count
 };
 
 // One run of a row: its length and its colour's number, or NoColour for
@@ -147,7 +147,7 @@ struct SBox {
 
 // The mean squared distance to their mean below which a box's colours are
 // not told apart.
-constexpr double kAlikeSpread = 16.0;
+constexpr double AlikeSpread = 16.0;
 
 void Measure(const std::vector<SColour>& colours, SBox& box)
 {
@@ -176,7 +176,7 @@ void Measure(const std::vector<SColour>& colours, SBox& box)
     // Colours within a couple of levels of their mean look the same over
     // any video; splitting them would only break the runs of the object
     // data into more codes.
-    if (box.end - box.begin < 2 || box.error < kAlikeSpread * total)
+    if (box.end - box.begin < 2 || box.error < AlikeSpread * total)
         box.error = 0;
 }
 
@@ -260,14 +260,14 @@ public:
     explicit CNearest(const std::vector<SEntry>& entries)
     {
         for (std::size_t e = 0; e < entries.size(); ++e) {
-            SClass& c = m_classes[entries[e].opaque ? 1 : 0];
+            SClass& c = classes_[entries[e].opaque ? 1 : 0];
             c.values.insert(c.values.end(), entries[e].p.begin(), entries[e].p.end());
             c.indexes.push_back(static_cast<int>(e));
         }
 #ifdef TANDEO_X86
         // The same entries component by component, in runs of eight, the
         // last run filled with entries too far to be chosen.
-        for (SClass& c : m_classes) {
+        for (SClass& c : classes_) {
             const std::size_t count = c.indexes.size();
             const std::size_t padded = (count + 7) / 8 * 8;
             for (int k = 0; k < 4; ++k) {
@@ -281,7 +281,7 @@ public:
 
     int Of(const SColour& colour) const
     {
-        const SClass& c = m_classes[IsOpaque(colour) ? 1 : 0];
+        const SClass& c = classes_[IsOpaque(colour) ? 1 : 0];
         if (c.indexes.empty())
             return 0;
 #ifdef TANDEO_X86
@@ -367,19 +367,19 @@ private:
     }
 #endif
 
-    std::array<SClass, 2> m_classes;
+    std::array<SClass, 2> classes_;
 };
 
 // A few rounds of moving each entry to the mean of the colours nearest to
 // it; a large list keeps the boxes of the median cut.
-constexpr std::size_t kRefineUpTo = 8192;
-constexpr int kRefineRounds = 3;
+constexpr std::size_t RefineUpTo = 8192;
+constexpr int RefineRounds = 3;
 
 // Entries the median cut leaves to the colours that lie farthest from
 // theirs, and how far (in levels of one premultiplied component) a colour
 // may lie from its entry before it gets one of them.
-constexpr int kFarthestEntries = 32;
-constexpr float kAlikeReach = 4.0f;
+constexpr int FarthestEntries = 32;
+constexpr float AlikeReach = 4.0f;
 
 float Distance(const SColour& colour, const SEntry& entry)
 {
@@ -402,7 +402,7 @@ float Reach(const SColour& colour, const SEntry& entry)
 
 // Gives the colours that lie farthest from their entries an entry of their
 // own, one at a time, while there is room and a colour lies beyond
-// kAlikeReach: a few pixels of a rare colour, such as the dark end of the
+// AlikeReach: a few pixels of a rare colour, such as the dark end of the
 // ramp between a saturated fill and its outline, count for little in the
 // means above but show as a wrong colour all the same.
 void AddFarthest(std::vector<SColour>& colours, std::vector<SEntry>& entries, int most)
@@ -417,7 +417,7 @@ void AddFarthest(std::vector<SColour>& colours, std::vector<SEntry>& entries, in
     }
     while (static_cast<int>(entries.size()) < most) {
         const auto worst = std::max_element(reach.begin(), reach.end());
-        if (worst == reach.end() || *worst <= kAlikeReach)
+        if (worst == reach.end() || *worst <= AlikeReach)
             break;
         const auto farthest = static_cast<std::size_t>(worst - reach.begin());
         const SColour& far = colours[farthest];
@@ -445,16 +445,16 @@ void AddFarthest(std::vector<SColour>& colours, std::vector<SEntry>& entries, in
 
 std::vector<SEntry> ChooseEntries(std::vector<SColour>& colours, int most)
 {
-    std::vector<SBox> boxes = CutBoxes(colours, std::max(1, most - kFarthestEntries));
+    std::vector<SBox> boxes = CutBoxes(colours, std::max(1, most - FarthestEntries));
     std::vector<SEntry> entries;
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         for (std::size_t i = boxes[b].begin; i < boxes[b].end; ++i)
             colours[i].box = static_cast<int>(b);
         entries.push_back(EntryOf(boxes[b].mean, IsOpaque(colours[boxes[b].begin])));
     }
-    if (colours.size() > kRefineUpTo)
+    if (colours.size() > RefineUpTo)
         return entries;
-    for (int round = 0; round < kRefineRounds; ++round) {
+    for (int round = 0; round < RefineRounds; ++round) {
         std::vector<std::array<double, 4>> sums(entries.size());
         std::vector<double> totals(entries.size(), 0);
         const CNearest nearest(entries);
@@ -538,7 +538,7 @@ void ReduceWithAlpha(const QImage& argb, QImage& indexed, SQuantised& result)
     }
 
     std::vector<SEntry> entries;
-    if (colours.size() <= kRefineUpTo) {
+    if (colours.size() <= RefineUpTo) {
         entries = ChooseEntries(colours, AlphaPaletteColours);
     } else {
         // Gradients, textures and photographs: the entries are chosen from

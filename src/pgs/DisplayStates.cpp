@@ -31,9 +31,9 @@ bool IsUsable(const SDisplayEvent& event)
 class CStateWalk {
 public:
     CStateWalk(SGroupContext& group, std::vector<SDisplayState>& states)
-        : m_lanes(group.lanes), m_rate(NominalRateOfCode(group.frameRateCode)), m_states(states)
+        : lanes_(group.lanes), rate_(NominalRateOfCode(group.frameRateCode)), states_(states)
     {
-        for (SWindowLane& lane : m_lanes) {
+        for (SWindowLane& lane : lanes_) {
             lane.curIndex = 0;
             lane.curTime = lane.events.empty() ? 0 : lane.events.front().start;
         }
@@ -60,10 +60,10 @@ private:
     // 0 on a tie), b the other.
     void Step()
     {
-        const int a = m_lanes[1].curTime < m_lanes[0].curTime ? 1 : 0;
+        const int a = lanes_[1].curTime < lanes_[0].curTime ? 1 : 0;
         const int b = 1 - a;
-        SWindowLane& laneA = m_lanes[a];
-        SWindowLane& laneB = m_lanes[b];
+        SWindowLane& laneA = lanes_[a];
+        SWindowLane& laneB = lanes_[b];
         const std::uint32_t endA = CurrentEnd(a);
         const std::uint32_t endB = CurrentEnd(b);
 
@@ -108,20 +108,20 @@ private:
 
     bool Exhausted(int lane) const
     {
-        const SWindowLane& l = m_lanes[lane];
+        const SWindowLane& l = lanes_[lane];
         return l.curIndex < 0 || static_cast<std::size_t>(l.curIndex) >= l.events.size();
     }
 
     std::uint32_t CurrentEnd(int lane) const
     {
-        const SWindowLane& l = m_lanes[lane];
+        const SWindowLane& l = lanes_[lane];
         return l.events[static_cast<std::size_t>(l.curIndex)].end;
     }
 
     // An exhausted lane keeps its last cursor time.
     void Advance(int lane)
     {
-        SWindowLane& l = m_lanes[lane];
+        SWindowLane& l = lanes_[lane];
         ++l.curIndex;
         if (!Exhausted(lane))
             l.curTime = l.events[static_cast<std::size_t>(l.curIndex)].start;
@@ -130,24 +130,24 @@ private:
     std::array<std::int32_t, 2> Only(int lane) const
     {
         std::array<std::int32_t, 2> index{-1, -1};
-        index[static_cast<std::size_t>(lane)] = m_lanes[lane].curIndex;
+        index[static_cast<std::size_t>(lane)] = lanes_[lane].curIndex;
         return index;
     }
 
-    std::array<std::int32_t, 2> Both() const { return {m_lanes[0].curIndex, m_lanes[1].curIndex}; }
+    std::array<std::int32_t, 2> Both() const { return {lanes_[0].curIndex, lanes_[1].curIndex}; }
 
-    std::uint32_t Frames(std::uint32_t ms) const { return MsToFrame(ms, m_rate); }
+    std::uint32_t Frames(std::uint32_t ms) const { return MsToFrame(ms, rate_); }
 
     // The lane's cursor time to `until`, as frames in time order.
     SDisplayState Over(int lane, std::uint32_t until, std::array<std::int32_t, 2> index) const
     {
-        SDisplayState state{index, Frames(m_lanes[lane].curTime), Frames(until)};
+        SDisplayState state{index, Frames(lanes_[lane].curTime), Frames(until)};
         if (state.startFrame >= state.endFrame)
             std::swap(state.startFrame, state.endFrame);
         return state;
     }
 
-    void Add(const SDisplayState& state) { m_states.push_back(state); }
+    void Add(const SDisplayState& state) { states_.push_back(state); }
 
     void AddIfLong(const SDisplayState& state)
     {
@@ -155,9 +155,9 @@ private:
             Add(state);
     }
 
-    std::array<SWindowLane, 2>& m_lanes;
-    double m_rate;
-    std::vector<SDisplayState>& m_states;
+    std::array<SWindowLane, 2>& lanes_;
+    double rate_;
+    std::vector<SDisplayState>& states_;
 };
 
 // Numbers the objects in the order they are first shown.

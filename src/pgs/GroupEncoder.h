@@ -86,7 +86,7 @@ EGroupResult WriteComposedGroup(SComposedGroup& composed, std::optional<std::uin
 
 // One step of a fade.
 struct SFadeStep {
-    std::uint32_t time = 0;    // 90 kHz ticks
+    std::uint32_t time = 0;    // 90 Hz ticks
     bool clear = false;        // the step removes the picture
     bool paletteStep = false;  // the step sends a new palette
     std::uint8_t alpha = 0;    // for palette steps

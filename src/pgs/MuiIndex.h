@@ -13,7 +13,7 @@ constexpr std::size_t MuiHeaderSize = 4;
 constexpr std::size_t MuiRecordSize = 14;
 constexpr std::array<std::uint8_t, MuiHeaderSize> MuiHeader{0x00, 0x00, 0x00, 0x03};
 
-// Ten minutes of the 90 kHz clock, added to every time stamp of the index.
+// Ten minutes of the 90 Hz clock, added to every time stamp of the index.
 constexpr std::uint32_t MuiTimeOffset = 54000000;
 
 using SMuiRecord = std::array<std::uint8_t, MuiRecordSize>;

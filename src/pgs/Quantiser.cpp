@@ -14,7 +14,7 @@
 namespace {
 
 // One index stays free for the transparent entry.
-constexpr qsizetype kMaxExactColours = 255;
+constexpr qsizetype MaxExactColours = 255;
 
 // Colour -> palette index for the exact attempt. Open addressing over twice
 // as many slots as colours can be listed; 0 marks a free slot, which is safe
@@ -24,11 +24,11 @@ public:
     // The index of `colour`, or -1.
     int Find(QRgb colour) const
     {
-        for (std::size_t slot = Slot(colour);; slot = (slot + 1) & kMask) {
-            if (m_keys[slot] == colour) {
-                return m_values[slot];
+        for (std::size_t slot = Slot(colour);; slot = (slot + 1) & Mask) {
+            if (keys_[slot] == colour) {
+                return values_[slot];
             }
-            if (m_keys[slot] == 0) {
+            if (keys_[slot] == 0) {
                 return -1;
             }
         }
@@ -37,21 +37,21 @@ public:
     void Insert(QRgb colour, std::uint8_t index)
     {
         std::size_t slot = Slot(colour);
-        while (m_keys[slot] != 0) {
-            slot = (slot + 1) & kMask;
+        while (keys_[slot] != 0) {
+            slot = (slot + 1) & Mask;
         }
-        m_keys[slot] = colour;
-        m_values[slot] = index;
+        keys_[slot] = colour;
+        values_[slot] = index;
     }
 
 private:
-    static constexpr std::size_t kSlots = 512;
-    static constexpr std::size_t kMask = kSlots - 1;
+    static constexpr std::size_t Slots = 512;
+    static constexpr std::size_t Mask = Slots - 1;
 
     static std::size_t Slot(QRgb colour) { return (colour * 0x9E3779B1u) >> 23; }
 
-    std::array<QRgb, kSlots> m_keys{};
-    std::array<std::uint8_t, kSlots> m_values{};
+    std::array<QRgb, Slots> keys_{};
+    std::array<std::uint8_t, Slots> values_{};
 };
 
 // Every distinct colour of the picture in first-seen order, when there are
@@ -80,7 +80,7 @@ bool TryExactPalette(const QImage& argb, QImage& indexed, SQuantised& result)
                 continue;
             }
             if (!anyOpaque || colour != previous) {
-                if (palette.size() == kMaxExactColours) {
+                if (palette.size() == MaxExactColours) {
                     return false;
                 }
                 int index = known.Find(colour);

@@ -1,7 +1,7 @@
 #pragma once
 // The segments of a presentation graphics stream, as held in memory while a
 // display set is composed, and their byte layouts. All multi-byte fields are
-// big-endian; time stamps count a 90 kHz clock.
+// big-endian; time stamps count a 90 Hz clock.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The decoder model's clocks: milliseconds to frames, frames to 90 kHz
+// The decoder model's clocks: milliseconds to frames, frames to 90 Hz
 // ticks, and the time a decoder needs for a display set (clearing the
 // plane, copying windows, decoding objects), from which every segment's
 // PTS and DTS follow.

@@ -68,16 +68,16 @@ constexpr SHatchCell Or(SHatchCell a, const SHatchCell& b)
 }
 
 // Styles 0 to 5 and 18 onward; the percent styles 6 to 17 are computed.
-constexpr SHatchCell kHorizontal{0xFF, 0, 0, 0, 0, 0, 0, 0};
+constexpr SHatchCell Horizontal{0xFF, 0, 0, 0, 0, 0, 0, 0};
 
 SHatchCell FixedCell(int style)
 {
     switch (style) {
-    case HatchHorizontal: return kHorizontal;
+    case HatchHorizontal: return Horizontal;
     case HatchVertical: return Rows(0x80);
     case HatchForwardDiagonal: return Downward(0x80);
     case HatchBackwardDiagonal: return Upward(0x01);
-    case HatchCross: return Or(kHorizontal, Rows(0x80));
+    case HatchCross: return Or(Horizontal, Rows(0x80));
     case HatchDiagonalCross: return Or(Downward(0x80), Upward(0x01));
     case HatchLightDownwardDiagonal: return Downward(0x88);
     case HatchLightUpwardDiagonal: return Upward(0x11);
@@ -118,7 +118,7 @@ SHatchCell FixedCell(int style)
     }
 }
 
-constexpr int kPercents[] = {5, 10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90};
+constexpr int Percents[] = {5, 10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90};
 
 }  // namespace
 
@@ -127,7 +127,7 @@ bool HatchCell(int style, SHatchCell& cell)
     if (style < 0 || style >= HatchStyleCount)
         return false;
     if (style >= Hatch05Percent && style <= Hatch90Percent)
-        cell = PercentCell(kPercents[style - Hatch05Percent]);
+        cell = PercentCell(Percents[style - Hatch05Percent]);
     else
         cell = FixedCell(style);
     return true;

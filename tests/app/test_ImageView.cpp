@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr QRgb kSurround = 0xFF555555;
+constexpr QRgb Surround = 0xFF555555;
 
 // Shows `view` with a viewport of exactly `client` pixels: no border, and
 // no scroll bars taking room from it.
@@ -72,7 +72,12 @@ protected:
     }
 };
 
-enum EBackground { kColour, kPicture, kUnusablePicture, kColourAfterPicture };
+enum EBackground {
+    BackgroundColour,
+    BackgroundPicture,
+    BackgroundUnusable,
+    BackgroundColourAfterPicture
+};
 
 }  // namespace
 
@@ -247,13 +252,13 @@ void TImageView::background_data()
     QTest::addColumn<QRgb>("right");
 
     // 0x00BBGGRR with three different bytes, so that swapped channels show.
-    QTest::newRow("colour") << int(kColour) << QRgb(0xFF102030) << QRgb(0xFF102030);
+    QTest::newRow("colour") << int(BackgroundColour) << QRgb(0xFF102030) << QRgb(0xFF102030);
     // A picture of blue and green halves stretched to the whole frame.
-    QTest::newRow("picture") << int(kPicture) << QRgb(0xFF0000FF) << QRgb(0xFF00FF00);
+    QTest::newRow("picture") << int(BackgroundPicture) << QRgb(0xFF0000FF) << QRgb(0xFF00FF00);
     QTest::newRow("unusable picture shows the surround")
-        << int(kUnusablePicture) << kSurround << kSurround;
+        << int(BackgroundUnusable) << Surround << Surround;
     QTest::newRow("colour again after a picture")
-        << int(kColourAfterPicture) << QRgb(0xFF102030) << QRgb(0xFF102030);
+        << int(BackgroundColourAfterPicture) << QRgb(0xFF102030) << QRgb(0xFF102030);
 }
 
 void TImageView::background()
@@ -270,15 +275,17 @@ void TImageView::background()
     view.SetZoom(0.5f);
     QVERIFY(Place(view, QSize(1001, 601)));
     switch (mode) {
-    case kColour: view.ShowBackgroundColor(0x302010); break;
-    case kPicture: view.ShowBackgroundPicture(std::make_shared<const QImage>(halves)); break;
-    case kUnusablePicture: view.ShowBackgroundPicture(std::make_shared<const QImage>()); break;
-    case kColourAfterPicture:
+    case BackgroundColour: view.ShowBackgroundColor(0x302010); break;
+    case BackgroundPicture:
+        view.ShowBackgroundPicture(std::make_shared<const QImage>(halves));
+        break;
+    case BackgroundUnusable: view.ShowBackgroundPicture(std::make_shared<const QImage>()); break;
+    case BackgroundColourAfterPicture:
         view.ShowBackgroundPicture(std::make_shared<const QImage>(halves));
         view.ShowBackgroundColor(0x302010);
         break;
     }
-    QCOMPARE(view.PictureMode(), mode == kPicture || mode == kUnusablePicture);
+    QCOMPARE(view.PictureMode(), mode == BackgroundPicture || mode == BackgroundUnusable);
 
     const QImage shot = view.RenderToImage();
     const QRect frame = view.FrameRect();
@@ -294,7 +301,7 @@ void TImageView::background()
     for (QPoint outside : {frame.topLeft() - QPoint(1, 0), frame.topLeft() - QPoint(0, 1),
                            frame.bottomRight() + QPoint(1, 0), frame.bottomRight() + QPoint(0, 1),
                            QPoint(0, 0), QPoint(1000, 600)}) {
-        QCOMPARE(shot.pixel(outside), kSurround);
+        QCOMPARE(shot.pixel(outside), Surround);
     }
 }
 

@@ -257,7 +257,7 @@ TEST(BuildChecks, ColourMatrixByFrameSize)
 
 TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
 {
-    // The last tick of the 32-bit 90 kHz clock is 13:15:21.858; a line
+    // The last tick of the 32-bit 90 Hz clock is 13:15:21.858; a line
     // ending later is stamped to the frame, so the last end that still fits
     // depends on the rate. The ".pes" index adds ten minutes to every time.
     const QString top = "/subs/top.srt";

@@ -30,7 +30,7 @@ namespace {
 const QString SamplesDir = QStringLiteral(TANDEO_SAMPLES_DIR);
 constexpr int Width = 1920;
 constexpr int Height = 1080;
-// 90 kHz ticks per frame at 24000/1001.
+// 90 Hz ticks per frame at 24000/1001.
 constexpr double TicksPerFrame = 90000.0 * 1001.0 / 24000.0;
 // Most states we hand to ffmpeg; the rest are skipped evenly.
 constexpr std::size_t MostStates = 12;
