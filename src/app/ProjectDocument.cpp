@@ -73,7 +73,7 @@ bool CProjectDocument::WriteTo(const QString& path)
 {
     QString reason;
     if (!WriteProject(path, Collect(), reason)) {
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+        UserMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
     path_ = path;
@@ -141,7 +141,7 @@ bool CProjectDocument::OpenFile(const QString& path)
     SProject project;
     QString reason;
     if (!ReadProject(path, project, reason)) {
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+        UserMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
     // The sources draw with their page's style, so the styles go in first;
@@ -170,7 +170,7 @@ bool CProjectDocument::OpenFile(const QString& path)
         for (int index = 0; index < 2; ++index)
             PageOf(view, index)->grid->style = kept[static_cast<std::size_t>(index)];
         if (!reason.isEmpty())
-            UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+            UserMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
 
@@ -224,5 +224,5 @@ void CProjectDocument::ExportSource(CSupView* page)
     const EExportFormat format = ExportFormatOfPath(path).value_or(EExportFormat::SubRip);
     QString reason;
     if (!::ExportSource(*page->source, path, format, reason))
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+        UserMessages().Show(FileMessage(path, reason), EMessageKind::Error);
 }

@@ -8,6 +8,7 @@
 #include "app/TandeoView.h"
 #include "pgs/VideoFormats.h"
 #include "platform/FontFamilies.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserDialogs.h"
 #include "platform/UserMessages.h"
 #include "source/Placement.h"
@@ -169,8 +170,7 @@ void CSupView::AddPictureLine(int index)
     {
         const QImage image(path);
         if (image.isNull()) {
-            UserMessages().Show(QString("%1\r\n%2").arg(path, "invaid image file! "),
-                                EMessageKind::Error);
+            UserMessages().Show(FileMessage(path, "invaid image file! "), EMessageKind::Error);
             return;
         }
         picture = image.size();

@@ -390,8 +390,7 @@ void CTandeoApp::SetBackgroundImage()
         return;
     if (path.compare(bgFile, Qt::CaseInsensitive) != 0) {
         if (QImage(path).isNull()) {
-            UserMessages().Show(QString("%1\r\n%2").arg(path, "invaid image file! "),
-                                EMessageKind::Error);
+            UserMessages().Show(FileMessage(path, "invaid image file! "), EMessageKind::Error);
             return;
         }
         bgFile = path;

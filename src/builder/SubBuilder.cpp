@@ -81,8 +81,7 @@ public:
     // Tells the user which file could not be written, and why.
     static bool Failed(const QSaveFile& file)
     {
-        UserMessages().Show(WriteFailureMessage(file.fileName(), file.errorString()),
-                            EMessageKind::Error);
+        UserMessages().Show(FileMessage(file.fileName(), file.errorString()), EMessageKind::Error);
         return false;
     }
 
@@ -216,9 +215,8 @@ struct SLineWork {
 
 void ShowBdnFailure(const CBdnWriter::SFailure& failure)
 {
-    UserMessages().Show(WriteFailureMessage(failure.path, failure.reason.isEmpty()
-                                                              ? FileUnwritableReason()
-                                                              : failure.reason),
+    UserMessages().Show(FileMessage(failure.path, failure.reason.isEmpty() ? FileUnwritableReason()
+                                                                           : failure.reason),
                         EMessageKind::Error);
 }
 
@@ -346,7 +344,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     for (const QString& path : paths) {
         const QString refused = CheckOutputFile(path);
         if (!refused.isEmpty()) {
-            UserMessages().Show(WriteFailureMessage(path, refused), EMessageKind::Error);
+            UserMessages().Show(FileMessage(path, refused), EMessageKind::Error);
             return BuildFailed;
         }
     }

@@ -208,7 +208,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     if (!options.project.isEmpty()) {
         QString reason;
         if (!ReadProject(options.project, project, reason)) {
-            UserMessages().Show(ReadFailureMessage(options.project, reason), EMessageKind::Error);
+            UserMessages().Show(FileMessage(options.project, reason), EMessageKind::Error);
             return 2;
         }
         // The project's styles stand where the user's would; --set still
@@ -233,8 +233,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
             QString reason;
             sources[n] = OpenProjectSource(project, i, &styles[n], nullptr, reason);
             if (!sources[n] && !reason.isEmpty())
-                UserMessages().Show(ReadFailureMessage(options.project, reason),
-                                    EMessageKind::Error);
+                UserMessages().Show(FileMessage(options.project, reason), EMessageKind::Error);
         } else {
             if (paths[i].isEmpty())
                 continue;

@@ -147,7 +147,7 @@ bool CTextTmp::SetTextureImage(const QString& path)
     if (path == TextureImage)
         return false;
     if (!path.isEmpty() && QImage(path).isNull()) {
-        UserMessages().Show(ReadFailureMessage(path, ImageOpenErrorReason()), EMessageKind::Error);
+        UserMessages().Show(FileMessage(path, ImageOpenErrorReason()), EMessageKind::Error);
         return false;
     }
     TextureImage = path;

@@ -279,7 +279,7 @@ bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameR
         return false;
     const QImage picture = ReadPicture(path);
     if (picture.isNull()) {
-        UserMessages().Show(ReadFailureMessage(path, OpenFileErrorReason()), EMessageKind::Error);
+        UserMessages().Show(FileMessage(path, OpenFileErrorReason()), EMessageKind::Error);
         return false;
     }
 

@@ -47,7 +47,7 @@ CTextSub::CTextSub(const SSourceStyle* style, int frameRateIndex)
 
 bool CTextSub::Fail(const QString& path, const QString& message, CUserMessages* reporter)
 {
-    ReporterOr(reporter).Show(ReadFailureMessage(path, message), EMessageKind::Error);
+    ReporterOr(reporter).Show(FileMessage(path, message), EMessageKind::Error);
     engine.reset();
     return false;
 }
