@@ -1,7 +1,7 @@
 #include "app/PropertyGrid.h"
 
+#include "app/WindowMessages.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -379,7 +379,7 @@ EEntry CPointProptertyProp::Enter(const QString& text)
                 .arg(yMaximum_);
     if (!message.isEmpty()) {
         messageOpen_ = true;
-        UserMessages().Show(message, EMessageKind::Warning);
+        WindowMessages().Show(message, EMessageKind::Warning);
         messageOpen_ = false;
         return EEntry::Refused;
     }

@@ -8,8 +8,8 @@
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 #include "source/Placement.h"
 
 #include <QFile>
@@ -31,6 +31,8 @@ namespace {
 // until then an older file of the same name stays untouched.
 class COutputs {
 public:
+    explicit COutputs(CMessageSink& messages) : Messages(messages) {}
+
     bool Open(const QString& path, bool pes)
     {
         Main = std::make_unique<QSaveFile>(path);
@@ -79,9 +81,9 @@ public:
     }
 
     // Tells the user which file could not be written, and why.
-    static bool Failed(const QSaveFile& file)
+    bool Failed(const QSaveFile& file) const
     {
-        UserMessages().Show(FileMessage(file.fileName(), file.errorString()), EMessageKind::Error);
+        Messages.Show(FileMessage(file.fileName(), file.errorString()), EMessageKind::Error);
         return false;
     }
 
@@ -98,6 +100,7 @@ public:
     }
 
 private:
+    CMessageSink& Messages;
     std::unique_ptr<QSaveFile> Main;
     std::unique_ptr<QSaveFile> Index;
 };
@@ -150,13 +153,12 @@ QString AdjustmentText(const SAdjustment& adjustment)
 // Most changes one report lists; the rest are counted.
 constexpr qsizetype MostReportedAdjustments = 50;
 
-void ReportAdjustments(const QStringList& lines)
+void ReportAdjustments(const QStringList& lines, CMessageSink& messages)
 {
     if (lines.isEmpty())
         return;
-    UserMessages().Show(
-        AdjustmentReportMessage(lines.size(), lines.mid(0, MostReportedAdjustments)),
-        EMessageKind::Warning);
+    messages.Show(AdjustmentReportMessage(lines.size(), lines.mid(0, MostReportedAdjustments)),
+                  EMessageKind::Warning);
 }
 
 class CProgress {
@@ -213,11 +215,11 @@ struct SLineWork {
     std::int32_t line = 0;
 };
 
-void ShowBdnFailure(const CBdnWriter::SFailure& failure)
+void ShowBdnFailure(const CBdnWriter::SFailure& failure, CMessageSink& messages)
 {
-    UserMessages().Show(FileMessage(failure.path, failure.reason.isEmpty() ? FileUnwritableReason()
-                                                                           : failure.reason),
-                        EMessageKind::Error);
+    messages.Show(FileMessage(failure.path,
+                              failure.reason.isEmpty() ? FileUnwritableReason() : failure.reason),
+                  EMessageKind::Error);
 }
 
 // The picture's colours at `percent` of their brightness (straight ARGB,
@@ -344,14 +346,14 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     for (const QString& path : paths) {
         const QString refused = CheckOutputFile(path);
         if (!refused.isEmpty()) {
-            UserMessages().Show(FileMessage(path, refused), EMessageKind::Error);
+            messages_.Show(FileMessage(path, refused), EMessageKind::Error);
             return BuildFailed;
         }
     }
     // A BDN index and its pictures, or a stream.
     const bool bdn = job.outputFormat == OutputXml;
     CBdnWriter pictures;
-    COutputs outputs;
+    COutputs outputs(messages_);
     if (bdn) {
         SBdnFormat format;
         format.height = frame.Height;
@@ -361,7 +363,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
         format.pictures = job.bdnRgba ? EBdnPictures::Rgba : EBdnPictures::Indexed;
         CBdnWriter::SFailure failure;
         if (!pictures.Open(job.outputPath, format, failure)) {
-            ShowBdnFailure(failure);
+            ShowBdnFailure(failure, messages_);
             return BuildFailed;
         }
     } else if (!outputs.Open(job.outputPath, pes)) {
@@ -423,7 +425,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
             }
         inFlight.pop_front();
         if (!task->failure.isEmpty())
-            UserMessages().Show(task->failure, EMessageKind::Error);
+            messages_.Show(task->failure, EMessageKind::Error);
         if (!task->drawn) {
             result = BuildFailed;
             return false;
@@ -434,7 +436,7 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
             StampComposedGroup(task->composed, lastPts, context.adjustments, compositionCounter);
             CBdnWriter::SFailure failure;
             if (!pictures.AddGroup(task->composed, failure)) {
-                ShowBdnFailure(failure);
+                ShowBdnFailure(failure, messages_);
                 result = BuildFailed;
                 return false;
             }
@@ -517,13 +519,13 @@ int CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layouts)
     if (bdn) {
         CBdnWriter::SFailure failure;
         if (!pictures.Commit(failure)) {
-            ShowBdnFailure(failure);
+            ShowBdnFailure(failure, messages_);
             return BuildFailed;
         }
     } else if (!outputs.Commit()) {
         return BuildFailed;
     }
-    ReportAdjustments(adjustments);
+    ReportAdjustments(adjustments, messages_);
     progress.Finish();
     return BuildDone;
 }

@@ -6,6 +6,8 @@
 
 #include "BuildJob.h"
 
+class CMessageSink;
+
 enum EBuildResult : int {
     BuildDone = 0,
     BuildStopped = 1,  // the progress callback asked to stop
@@ -14,5 +16,13 @@ enum EBuildResult : int {
 
 class CSubBuilder {
 public:
+    // What the build has to tell the user (an output that cannot be
+    // written, a line that cannot be drawn, what was changed so that
+    // players can decode the stream) goes to `messages`.
+    explicit CSubBuilder(CMessageSink& messages) : messages_(messages) {}
+
     int Build(const SBuildJob& job, const SSourceLayouts& layouts);
+
+private:
+    CMessageSink& messages_;
 };

@@ -149,7 +149,8 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SOverlapping sources;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString sup = dir.filePath("both.sup");
     const QString pes = dir.filePath("both.pes");
     ASSERT_EQ(builder.Build(Job(sup, OutputSup), Layouts(&sources.Top, &sources.Bottom)),
@@ -189,7 +190,8 @@ TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         SOverlapping sources;
-        CSubBuilder builder;
+        CRecordedMessages messages;
+        CSubBuilder builder(messages);
 
         // Stopped at the third progress call.
         SProgressLog stop;
@@ -235,7 +237,8 @@ TEST(SubBuilder, ProgressAndLinesWithoutPicture)
                            {9000, 10000},
                            {11000, 12000}}};
     SProgressLog log;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString path = dir.filePath("out.sup");
     ASSERT_EQ(builder.Build(Job(path, OutputSup, &log), Layouts(&source, nullptr)), BuildDone);
 
@@ -263,7 +266,8 @@ TEST(SubBuilder, BuildsThatShowNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CPictureSource blank{{{1000, 2000, 400, 60, 0, true}, {3000, 4000, 400, 60, 0, true}}};
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     SProgressLog log;
     ASSERT_EQ(builder.Build(Job(dir.filePath("a.sup"), OutputSup, &log), Layouts(&blank, nullptr)),
               BuildDone);
@@ -290,7 +294,8 @@ TEST(SubBuilder, FullDiskFailsTheBuild)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SOverlapping sources;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString path = dir.filePath("full.sup");
     WriteFile(path, "older");
 
@@ -317,7 +322,8 @@ TEST(SubBuilder, WriteFailuresAreReportedWithThePath)
     const QString path = dir.filePath("full.sup");
     int result = -1;
     WithSmallFiles([&] {
-        result = CSubBuilder().Build(Job(path, OutputSup), Layouts(&sources.Top, &sources.Bottom));
+        result = CSubBuilder(messages).Build(Job(path, OutputSup),
+                                             Layouts(&sources.Top, &sources.Bottom));
     });
     EXPECT_EQ(result, BuildFailed);
     // A write cut short by the limit comes back without a reason of its own;
@@ -350,7 +356,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CRecordedMessages messages;
-        EXPECT_EQ(CSubBuilder().Build(Job(c.path, c.format), Layouts(nullptr, &source)),
+        EXPECT_EQ(CSubBuilder(messages).Build(Job(c.path, c.format), Layouts(nullptr, &source)),
                   BuildFailed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         const QString shownPath = c.format == OutputPes ? c.path + ".mui" : c.path;
@@ -370,9 +376,9 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
         ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0555), 0);
         CRecordedMessages messages;
-        EXPECT_EQ(
-            CSubBuilder().Build(Job(closed + "/out.sup", OutputSup), Layouts(nullptr, &source)),
-            BuildFailed);
+        EXPECT_EQ(CSubBuilder(messages).Build(Job(closed + "/out.sup", OutputSup),
+                                              Layouts(nullptr, &source)),
+                  BuildFailed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         EXPECT_EQ(messages.Shown[0], closed + "/out.sup\r\n" + std::strerror(EACCES));
         chmod(QFile::encodeName(closed).constData(), 0755);
@@ -404,10 +410,10 @@ TEST(SubBuilder, BuildOntoAFullFilesystem)
     std::vector<QString> shown;
     {
         CRecordedMessages messages;
-        results[0] = CSubBuilder().Build(Job(dir.filePath("new.sup"), OutputSup),
-                                         Layouts(&sources.Top, &sources.Bottom));
-        results[1] =
-            CSubBuilder().Build(Job(old, OutputSup), Layouts(&sources.Top, &sources.Bottom));
+        results[0] = CSubBuilder(messages).Build(Job(dir.filePath("new.sup"), OutputSup),
+                                                 Layouts(&sources.Top, &sources.Bottom));
+        results[1] = CSubBuilder(messages).Build(Job(old, OutputSup),
+                                                 Layouts(&sources.Top, &sources.Bottom));
         shown = messages.Shown;
     }
     const QStringList left = Entries(dir);
@@ -430,7 +436,8 @@ TEST(SubBuilder, FfmpegShowsEveryLineAtItsPlaceAndTime)
     // The job's automatic matrix makes BT.709 palettes for the 1920 x 1080
     // frame, the matrix ffmpeg converts HD palettes with.
     const SBuildJob job = Job(dir.filePath("both.sup"), OutputSup);
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     ASSERT_EQ(builder.Build(job, Layouts(&sources.Top, &sources.Bottom)), BuildDone);
 
     // The centre column of the frame, top band and bottom band stacked.
@@ -529,7 +536,7 @@ TEST(SubBuilder, AdjustmentsAreReportedWithLineAndTime)
     CPictureSource bottom{{{1000, 2000, 400, 60, qRgb(40, 40, 230)}, {4000, 4120}}};
     CRecordedMessages messages;
     const QString path = dir.filePath("adjusted.sup");
-    ASSERT_EQ(CSubBuilder().Build(Job(path, OutputSup), Layouts(&top, &bottom)), BuildDone);
+    ASSERT_EQ(CSubBuilder(messages).Build(Job(path, OutputSup), Layouts(&top, &bottom)), BuildDone);
     ASSERT_EQ(messages.Shown.size(), 1u);
     const QString expected =
         "The stream differs from the scripts in 2 places so that players can decode it:\n"
