@@ -8,6 +8,7 @@
 #include "LinePictures.h"
 #include "builder/SubBuilder.h"
 #include "pgs/DecoderModel.h"
+#include "platform/UserMessages.h"
 
 #include <QTemporaryDir>
 
@@ -36,9 +37,9 @@ public:
             lines.push_back(line);
         }
     }
-    bool Load(const QString&, CUserMessages*) override { return true; }
+    bool Load(const QString&, CMessageSink&) override { return true; }
     int GetRowCount(int) override { return 1; }
-    bool GetLineImage(int index, SLineRequest& request) override
+    bool GetLineImage(int index, SLineRequest& request, CMessageSink&) override
     {
         request.image = Pictures[static_cast<std::size_t>(index) % Pictures.size()];
         return true;
@@ -65,8 +66,9 @@ void BM_Build(benchmark::State& state)
     SBuildJob job;
     job.outputPath = dir.filePath("bench.sup");
     job.frameRateIndex = 0;
+    CStandardErrorMessages messages;
     for (auto _ : state) {
-        CSubBuilder builder;
+        CSubBuilder builder(messages);
         if (builder.Build(job, layouts) != EBuildResult::Done)
             state.SkipWithError("the build failed");
     }

@@ -4,6 +4,7 @@
 //   build-release/bench/formats_bench
 
 #include "formats/SimpleTextSubtitle.h"
+#include "platform/UserMessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,9 +40,10 @@ void BM_OpenSubRip_10000(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = WriteSubRip(dir, 10000);
     std::size_t entries = 0;
+    CStandardErrorMessages messages;
     for (auto _ : state) {
         CSimpleTextSubtitle script;
-        script.OpenScriptFile(path, 1, "");
+        script.OpenScriptFile(path, 1, "", messages);
         entries = script.entries.size();
     }
     if (entries != 10000)

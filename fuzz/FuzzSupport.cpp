@@ -1,7 +1,6 @@
 #include "FuzzSupport.h"
 
 #include "platform/SettingsStore.h"
-#include "platform/UserMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +14,9 @@
 namespace {
 
 // Fuzzed scripts raise syntax errors and style warnings by the thousand.
-class CQuietMessages : public CUserMessages {
+class CQuietMessages : public CMessageSink {
 public:
     void Show(const QString&, EMessageKind) override {}
-    bool AskOkCancel(const QString&, const QString&) override { return true; }
-    ESaveAnswer AskSaveDiscardCancel(const QString&) override { return ESaveAnswer::Cancel; }
 };
 
 struct SFuzzProcess {
@@ -42,12 +39,16 @@ void StartFuzzing(int* argc, char*** argv, bool gui)
     Process = new SFuzzProcess;
     if (!Process->Dir.isValid())
         std::abort();
-    SetUserMessages(&Process->Messages);
     UseDefaultCodePage(0);
     if (gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         Process->App = std::make_unique<QGuiApplication>(*argc, *argv);
     }
+}
+
+CMessageSink& QuietMessages()
+{
+    return Process->Messages;
 }
 
 void UseDefaultCodePage(int codePage)

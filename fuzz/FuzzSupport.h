@@ -3,6 +3,8 @@
 // dropped, settings in a private file, the offscreen platform) and inputs
 // written to files for the code that reads files.
 
+#include "platform/MessageSink.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -12,6 +14,9 @@
 // Sets the process up once, from LLVMFuzzerInitialize. With `gui` a
 // QGuiApplication is made on the "offscreen" platform (fonts, pictures).
 void StartFuzzing(int* argc, char*** argv, bool gui);
+
+// Where the code under test reports: nowhere.
+CMessageSink& QuietMessages();
 
 // Makes `codePage` the "Default Code Page" setting; 0 leaves it unset.
 void UseDefaultCodePage(int codePage);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The high bits ask for a stream by number now and then.
     const int track = (choice >> 3) % 4 - 1;
     CSimpleTextSubtitle script;
-    OpenSubtitleScript(script, track < 0 ? path : path + "#" + QString::number(track));
+    OpenSubtitleScript(script, track < 0 ? path : path + "#" + QString::number(track),
+                       QuietMessages());
     for (int i = 0; i < static_cast<int>(script.entries.size()); ++i)
         script.EntryText(i);
     return 0;

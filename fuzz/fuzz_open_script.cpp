@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     CSimpleTextSubtitle script;
-    if (!script.OpenScriptFile(path, 1, ""))
+    if (!script.OpenScriptFile(path, 1, "", QuietMessages()))
         return 0;
     STSStyle style;
     for (int i = 0; i < static_cast<int>(script.entries.size()); ++i) {

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = WriteInputFile(reinterpret_cast<const std::uint8_t*>(script.constData()),
                                         static_cast<std::size_t>(script.size()), ".ass");
     CRenderedTextSubtitle engine;
-    if (!path.isEmpty() && engine.OpenScriptFile(path, 1, "")) {
+    if (!path.isEmpty() && engine.OpenScriptFile(path, 1, "", QuietMessages())) {
         engine.SetEngineFrame(1920, 1080, {0, 0, 1920, 1080});
         for (int i = 0; i < static_cast<int>(engine.entries.size()); ++i)
             engine.LayoutEntry(i);

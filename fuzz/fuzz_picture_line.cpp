@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSubBase::SFrameRect frame;
     if (mode & 0x80)
         frame = {0, 0, 720, 480};
-    LoadImageLine(path, request, frame);
+    LoadImageLine(path, request, frame, QuietMessages());
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "app/FileDialogEx.h"
 
+#include "app/WindowMessages.h"
 #include "builder/BuildChecks.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QString CFileDialogEx::Ask(const QString& initialPath)
     // A name typed without an extension, or with another, gets the picked one.
     path = ApplyFilterExtension(path, extension_);
     if (QFileInfo::exists(path) &&
-        !UserMessages().AskOkCancel(
+        !WindowMessages().AskOkCancel(
             QCoreApplication::translate("CFileDialogEx", "Confirm Save As"),
             QCoreApplication::translate("CFileDialogEx",
                                         "%1 already exists.\nDo you want to replace it?")

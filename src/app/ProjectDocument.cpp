@@ -7,10 +7,10 @@
 #include "app/SupView.h"
 #include "app/TandeoApp.h"
 #include "app/TandeoView.h"
+#include "app/WindowMessages.h"
 #include "builder/ProjectFile.h"
 #include "platform/MessageTexts.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 #include "source/ScriptExport.h"
 #include "source/TextSub.h"
 
@@ -73,7 +73,7 @@ bool CProjectDocument::WriteTo(const QString& path)
 {
     QString reason;
     if (!WriteProject(path, Collect(), reason)) {
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+        WindowMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
     path_ = path;
@@ -114,7 +114,7 @@ bool CProjectDocument::MaybeSave()
 {
     if (!HasUnsavedChanges())
         return true;
-    switch (UserMessages().AskSaveDiscardCancel(UnsavedChangesQuestion())) {
+    switch (WindowMessages().AskSaveDiscardCancel(UnsavedChangesQuestion())) {
     case CUserMessages::ESaveAnswer::Save: return Save();
     case CUserMessages::ESaveAnswer::Discard: return true;
     case CUserMessages::ESaveAnswer::Cancel: break;
@@ -140,8 +140,8 @@ bool CProjectDocument::OpenFile(const QString& path)
         return false;
     SProject project;
     QString reason;
-    if (!ReadProject(path, project, reason)) {
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+    if (!ReadProject(path, project, reason, WindowMessages())) {
+        WindowMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
     // The sources draw with their page's style, so the styles go in first;
@@ -160,9 +160,12 @@ bool CProjectDocument::OpenFile(const QString& path)
             if (project.pages[static_cast<std::size_t>(index)].sourcePath.isEmpty())
                 continue;
             CSupView* page = PageOf(view, index);
-            sources[static_cast<std::size_t>(index)] =
-                OpenProjectSource(project, index, &page->grid->style, &UserMessages(), reason);
-            read = sources[static_cast<std::size_t>(index)] != nullptr;
+            std::unique_ptr<CTextSub>& source = sources[static_cast<std::size_t>(index)];
+            source =
+                OpenProjectSource(project, index, &page->grid->style, WindowMessages(), reason);
+            read = source != nullptr;
+            if (read && source->Engine())
+                AskAboutUnknownStyles(WindowMessages(), source->Engine()->unknownStyles);
         }
         QApplication::restoreOverrideCursor();
     }
@@ -170,7 +173,7 @@ bool CProjectDocument::OpenFile(const QString& path)
         for (int index = 0; index < 2; ++index)
             PageOf(view, index)->grid->style = kept[static_cast<std::size_t>(index)];
         if (!reason.isEmpty())
-            UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+            WindowMessages().Show(FileMessage(path, reason), EMessageKind::Error);
         return false;
     }
 
@@ -224,5 +227,5 @@ void CProjectDocument::ExportSource(CSupView* page)
     const EExportFormat format = ExportFormatOfPath(path).value_or(EExportFormat::SubRip);
     QString reason;
     if (!::ExportSource(*page->source, path, format, reason))
-        UserMessages().Show(ReadFailureMessage(path, reason), EMessageKind::Error);
+        WindowMessages().Show(FileMessage(path, reason), EMessageKind::Error);
 }

@@ -1,8 +1,8 @@
 #include "app/PropertyGrid.h"
 
+#include "app/WindowMessages.h"
 #include "platform/DigitRun.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -376,7 +376,7 @@ EEntry CPointProptertyProp::Enter(const QString& text)
                 .arg(yMaximum_);
     if (!message.isEmpty()) {
         messageOpen_ = true;
-        UserMessages().Show(message, EMessageKind::Warning);
+        WindowMessages().Show(message, EMessageKind::Warning);
         messageOpen_ = false;
         return EEntry::Refused;
     }

@@ -1,5 +1,6 @@
 #include "app/SupPropertyView.h"
 
+#include "app/WindowMessages.h"
 #include "source/HatchPatterns.h"
 #include "source/Languages.h"
 
@@ -463,7 +464,7 @@ void CSupPropertyView::OnPropertyChanged(CProperty* item)
         if (!t.SetShadowOffset({shadowOffset_->X(), shadowOffset_->Y()}))
             return;
     } else if (item == texture_) {
-        if (!t.SetTextureImage(texture_->Text()))
+        if (!t.SetTextureImage(texture_->Text(), WindowMessages()))
             return texture_->SetText(t.TextureImage);
     } else if (item == forced_) {
         style.Forced = forced_->Value();

@@ -6,10 +6,11 @@
 #include "app/SupPropertyView.h"
 #include "app/TandeoApp.h"
 #include "app/TandeoView.h"
+#include "app/WindowMessages.h"
 #include "pgs/VideoFormats.h"
 #include "platform/FontFamilies.h"
+#include "platform/MessageTexts.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 #include "source/Placement.h"
 
 #include <QDragEnterEvent>
@@ -100,7 +101,7 @@ QRect CSupView::DrawLine(QPainter& painter, int lineIndex)
     request.squeeze = true;
     request.lineSpace = grid->style.LineSpace;
     request.pictureMode = 0;
-    if (!source->GetLineImage(lineIndex, request) || request.image.isNull())
+    if (!source->GetLineImage(lineIndex, request, WindowMessages()) || request.image.isNull())
         return {};
     const SSubLine& line = source->lines[static_cast<std::size_t>(lineIndex)];
     const SSourceStyle& style = grid->style;
@@ -150,7 +151,7 @@ void CSupView::RenderPreview(int lineIndex)
     preview->SetPicture(framePicture.get());
     // The picked line in sight, whatever the zoom.
     preview->ShowArea(picked);
-    ShowFontSubstitutions(UserMessages());
+    ShowFontSubstitutions(WindowMessages());
 }
 
 void CSupView::AddPictureLine(int index)
@@ -167,8 +168,7 @@ void CSupView::AddPictureLine(int index)
     {
         const QImage image(path);
         if (image.isNull()) {
-            UserMessages().Show(QString("%1\r\n%2").arg(path, "invaid image file! "),
-                                EMessageKind::Error);
+            WindowMessages().Show(FileMessage(path, "invaid image file! "), EMessageKind::Error);
             return;
         }
         picture = image.size();

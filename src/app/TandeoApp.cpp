@@ -10,6 +10,7 @@
 #include "app/SupPropertyView.h"
 #include "app/SupView.h"
 #include "app/TandeoView.h"
+#include "app/WindowMessages.h"
 #include "builder/BuildChecks.h"
 #include "builder/Overlaps.h"
 #include "builder/SubBuilder.h"
@@ -19,7 +20,6 @@
 #include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
-#include "platform/UserMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,7 +93,7 @@ CTandeoApp::CTandeoApp(bool desktopDialogs) : project_(std::make_unique<CProject
     if (desktopDialogs) {
         messages_ = std::make_unique<CMessageBoxes>(nullptr);
         dialogs_ = std::make_unique<CDesktopDialogs>(nullptr);
-        SetUserMessages(messages_.get());
+        SetWindowMessages(messages_.get());
         SetUserDialogs(dialogs_.get());
     }
 }
@@ -102,7 +102,7 @@ CTandeoApp::~CTandeoApp()
 {
     frame_.reset();
     if (messages_) {
-        SetUserMessages(nullptr);
+        SetWindowMessages(nullptr);
         SetUserDialogs(nullptr);
     }
 }
@@ -118,7 +118,7 @@ void CTandeoApp::Start()
     if (messages_) {
         messages_ = std::make_unique<CMessageBoxes>(frame_.get());
         dialogs_ = std::make_unique<CDesktopDialogs>(frame_.get());
-        SetUserMessages(messages_.get());
+        SetWindowMessages(messages_.get());
         SetUserDialogs(dialogs_.get());
     }
     frame_->RestoreLayout();
@@ -162,7 +162,7 @@ void CTandeoApp::LoadSettings()
             ReadShare(page->Section(), QStringLiteral("PageHeight"), page->height());
         page->layoutLoaded = true;
         page->LayoutPage();
-        page->grid->style.Load(page->Section());
+        page->grid->style.Load(WindowMessages(), page->Section());
         page->grid->RefreshGrid();
         page->grid->SetTextMode();
         page->ResetHistory();
@@ -252,9 +252,10 @@ void CTandeoApp::OpenPageSourceFile(CSupView* page, const QString& path)
     {
         CWaitCursor wait;
         std::unique_ptr<CTextSub> source =
-            OpenSubtitleSource(path, &page->grid->style, &UserMessages(), frameRateIndex);
+            OpenSubtitleSource(path, &page->grid->style, WindowMessages(), frameRateIndex);
         if (!source)
             return;
+        AskAboutUnknownStyles(WindowMessages(), source->Engine()->unknownStyles);
         source->CheckTimings();
         page->list->FillList(nullptr);
         page->source = std::move(source);
@@ -390,8 +391,7 @@ void CTandeoApp::SetBackgroundImage()
         return;
     if (path.compare(bgFile, Qt::CaseInsensitive) != 0) {
         if (QImage(path).isNull()) {
-            UserMessages().Show(QString("%1\r\n%2").arg(path, "invaid image file! "),
-                                EMessageKind::Error);
+            WindowMessages().Show(FileMessage(path, "invaid image file! "), EMessageKind::Error);
             return;
         }
         bgFile = path;
@@ -421,17 +421,17 @@ void CTandeoApp::OnBuild()
     const EOverlapMode overlaps = StoredOverlapMode();
     const COverlapRepair repairBottomRight(bottomRight->source.get(), overlaps);
     const COverlapRepair repairTopLeft(topLeft->source.get(), overlaps);
-    ReportOverlapRepair(bottomRight->sourcePath, repairBottomRight);
-    ReportOverlapRepair(topLeft->sourcePath, repairTopLeft);
+    ReportOverlapRepair(WindowMessages(), bottomRight->sourcePath, repairBottomRight);
+    ReportOverlapRepair(WindowMessages(), topLeft->sourcePath, repairTopLeft);
     const QString refused = CheckBeforeBuild(pages);
     if (!refused.isEmpty()) {
-        UserMessages().Show(refused, EMessageKind::Error);
+        WindowMessages().Show(refused, EMessageKind::Error);
         return;
     }
     // Told before the name is asked for; the user may still want the stream.
     const QString notOnDisc = CheckVideoFormat(videoSizeIndex, frameRateIndex);
     if (!notOnDisc.isEmpty())
-        UserMessages().Show(notOnDisc, EMessageKind::Warning);
+        WindowMessages().Show(notOnDisc, EMessageKind::Warning);
     CFileDialogEx dialog(tr("Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes|BDN XML(*.xml)|*.xml||"),
                          QStringLiteral(".sup"));
     const QString path = dialog.Ask(DefaultOutputPath(pages));
@@ -440,13 +440,13 @@ void CTandeoApp::OnBuild()
     std::int32_t format = OutputSup;
     const QString unsupported = OutputFormatOf(path, format);
     if (!unsupported.isEmpty()) {
-        UserMessages().Show(unsupported, EMessageKind::Error);
+        WindowMessages().Show(unsupported, EMessageKind::Error);
         return;
     }
     // Only now is it known whether the index's ten minutes count.
     const QString tooLate = CheckLineTimes(pages, frameRateIndex, format);
     if (!tooLate.isEmpty()) {
-        UserMessages().Show(tooLate, EMessageKind::Error);
+        WindowMessages().Show(tooLate, EMessageKind::Error);
         return;
     }
 
@@ -473,11 +473,11 @@ void CTandeoApp::OnBuild()
         job.progressContext = &progress;
         job.progressCallback = &CProgressWnd::Callback;
         building_ = &progress;
-        result = CSubBuilder().Build(job, layouts);
+        result = CSubBuilder(WindowMessages()).Build(job, layouts);
         building_ = nullptr;
         progress.DestroyWindow();
     }
-    ShowFontSubstitutions(UserMessages());
+    ShowFontSubstitutions(WindowMessages());
     if (quitAfterBuild_) {
         // The user closed the window during the build and chose to stop:
         // nothing more to tell, the window closes now.
@@ -487,7 +487,7 @@ void CTandeoApp::OnBuild()
         return;
     }
     if (result == EBuildResult::Done)
-        UserMessages().Show(BuiltMessage(path), EMessageKind::Information);
+        WindowMessages().Show(BuiltMessage(path), EMessageKind::Information);
 }
 
 bool CTandeoApp::IsBuilding() const
@@ -499,7 +499,7 @@ bool CTandeoApp::AskStopBuildAndQuit()
 {
     if (!building_)
         return true;
-    if (!UserMessages().AskOkCancel(QStringLiteral("Tandeo"), tr("Stop the build and quit?")))
+    if (!WindowMessages().AskOkCancel(QStringLiteral("Tandeo"), tr("Stop the build and quit?")))
         return false;
     quitAfterBuild_ = true;
     building_->Cancel();

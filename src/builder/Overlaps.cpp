@@ -1,8 +1,8 @@
 #include "Overlaps.h"
 
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserMessages.h"
 #include "source/TextSub.h"
 #include "source/TimeText.h"
 
@@ -49,11 +49,11 @@ void StoreOverlapMode(EOverlapMode mode)
                        QLatin1String(OverlapModeName(mode)));
 }
 
-void ReportOverlapRepair(const QString& path, const COverlapRepair& repair)
+void ReportOverlapRepair(CMessageSink& messages, const QString& path, const COverlapRepair& repair)
 {
     if (repair.Changes().isEmpty())
         return;
-    UserMessages().Show(OverlapRepairMessage(path, repair.Changes()), EMessageKind::Warning);
+    messages.Show(OverlapRepairMessage(path, repair.Changes()), EMessageKind::Warning);
 }
 
 COverlapRepair::COverlapRepair(CTextSub* source, EOverlapMode mode) : source_(source)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CMessageSink;
 class CTextSub;
 
 enum class EOverlapMode { Refuse = 0, Trim = 1, Join = 2 };
@@ -58,6 +59,6 @@ private:
     QStringList changes_;
 };
 
-// Tells the user what a repair changed in the script at `path`: one
+// Tells `messages` what a repair changed in the script at `path`: one
 // warning, a line for each change; nothing when nothing changed.
-void ReportOverlapRepair(const QString& path, const COverlapRepair& repair);
+void ReportOverlapRepair(CMessageSink& messages, const QString& path, const COverlapRepair& repair);

@@ -154,7 +154,7 @@ bool WriteProject(const QString& path, const SProject& project, QString& error)
     return true;
 }
 
-bool ReadProject(const QString& path, SProject& project, QString& error)
+bool ReadProject(const QString& path, SProject& project, QString& error, CMessageSink& messages)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
@@ -204,18 +204,18 @@ bool ReadProject(const QString& path, SProject& project, QString& error)
         }
     }
     for (int page = 0; page < 2; ++page)
-        read.pages[static_cast<std::size_t>(page)].style.Load(PageSection(page), path);
+        read.pages[static_cast<std::size_t>(page)].style.Load(messages, PageSection(page), path);
     project = std::move(read);
     return true;
 }
 
 std::unique_ptr<CTextSub> OpenProjectSource(const SProject& project, int page,
-                                            const SSourceStyle* style, CUserMessages* reporter,
+                                            const SSourceStyle* style, CMessageSink& messages,
                                             QString& error)
 {
     const SProjectPage& kept = project.pages[static_cast<std::size_t>(page)];
     std::unique_ptr<CTextSub> source =
-        OpenSubtitleSource(kept.sourcePath, style, reporter, project.frameRateIndex);
+        OpenSubtitleSource(kept.sourcePath, style, messages, project.frameRateIndex);
     if (!source)
         return nullptr;
     const std::size_t entries = source->Engine() ? source->Engine()->entries.size() : 0;

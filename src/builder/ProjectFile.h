@@ -16,7 +16,7 @@
 #include <vector>
 
 class CTextSub;
-class CUserMessages;
+class CMessageSink;
 
 struct SProjectPage {
     QString sourcePath;  // empty: the page has no source
@@ -41,8 +41,9 @@ bool WriteProject(const QString& path, const SProject& project, QString& error);
 
 // Reads a project written by WriteProject. A source path is taken relative
 // to the project's folder first, so a folder moved with its scripts still
-// opens. False with the reason in `error`.
-bool ReadProject(const QString& path, SProject& project, QString& error);
+// opens. False with the reason in `error`. A page's texture picture that
+// no longer opens is reported to `messages` and not taken.
+bool ReadProject(const QString& path, SProject& project, QString& error, CMessageSink& messages);
 
 // The source of `page` (0 top/left, 1 bottom/right) read from its script
 // at the project's frame rate, with the project's lines in place of the
@@ -50,5 +51,5 @@ bool ReadProject(const QString& path, SProject& project, QString& error);
 // read (the user was told) or no longer has an entry a line names (`error`
 // says which). `style` is the style the page draws with.
 std::unique_ptr<CTextSub> OpenProjectSource(const SProject& project, int page,
-                                            const SSourceStyle* style, CUserMessages* reporter,
+                                            const SSourceStyle* style, CMessageSink& messages,
                                             QString& error);

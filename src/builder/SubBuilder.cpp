@@ -8,8 +8,8 @@
 #include "pgs/MuiIndex.h"
 #include "pgs/Timing.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 #include "source/Placement.h"
 
 #include <QFile>
@@ -31,6 +31,8 @@ namespace {
 // until then an older file of the same name stays untouched.
 class COutputs {
 public:
+    explicit COutputs(CMessageSink& messages) : Messages(messages) {}
+
     bool Open(const QString& path, bool pes)
     {
         Main = std::make_unique<QSaveFile>(path);
@@ -79,10 +81,9 @@ public:
     }
 
     // Tells the user which file could not be written, and why.
-    static bool Failed(const QSaveFile& file)
+    bool Failed(const QSaveFile& file) const
     {
-        UserMessages().Show(WriteFailureMessage(file.fileName(), file.errorString()),
-                            EMessageKind::Error);
+        Messages.Show(FileMessage(file.fileName(), file.errorString()), EMessageKind::Error);
         return false;
     }
 
@@ -99,6 +100,7 @@ public:
     }
 
 private:
+    CMessageSink& Messages;
     std::unique_ptr<QSaveFile> Main;
     std::unique_ptr<QSaveFile> Index;
 };
@@ -151,13 +153,12 @@ QString AdjustmentText(const SAdjustment& adjustment)
 // Most changes one report lists; the rest are counted.
 constexpr qsizetype MostReportedAdjustments = 50;
 
-void ReportAdjustments(const QStringList& lines)
+void ReportAdjustments(const QStringList& lines, CMessageSink& messages)
 {
     if (lines.isEmpty())
         return;
-    UserMessages().Show(
-        AdjustmentReportMessage(lines.size(), lines.mid(0, MostReportedAdjustments)),
-        EMessageKind::Warning);
+    messages.Show(AdjustmentReportMessage(lines.size(), lines.mid(0, MostReportedAdjustments)),
+                  EMessageKind::Warning);
 }
 
 class CProgress {
@@ -216,12 +217,11 @@ struct SLineWork {
     std::int32_t line = 0;
 };
 
-void ShowBdnFailure(const CBdnWriter::SFailure& failure)
+void ShowBdnFailure(const CBdnWriter::SFailure& failure, CMessageSink& messages)
 {
-    UserMessages().Show(WriteFailureMessage(failure.path, failure.reason.isEmpty()
-                                                              ? FileUnwritableReason()
-                                                              : failure.reason),
-                        EMessageKind::Error);
+    messages.Show(FileMessage(failure.path,
+                              failure.reason.isEmpty() ? FileUnwritableReason() : failure.reason),
+                  EMessageKind::Error);
 }
 
 // The picture's colours at `percent` of their brightness (straight ARGB,
@@ -348,14 +348,14 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
     for (const QString& path : paths) {
         const QString refused = CheckOutputFile(path);
         if (!refused.isEmpty()) {
-            UserMessages().Show(WriteFailureMessage(path, refused), EMessageKind::Error);
+            messages_.Show(FileMessage(path, refused), EMessageKind::Error);
             return EBuildResult::Failed;
         }
     }
     // A BDN index and its pictures, or a stream.
     const bool bdn = job.outputFormat == OutputXml;
     CBdnWriter pictures;
-    COutputs outputs;
+    COutputs outputs(messages_);
     if (bdn) {
         SBdnFormat format;
         format.height = frame.Height;
@@ -365,7 +365,7 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
         format.pictures = job.bdnRgba ? EBdnPictures::Rgba : EBdnPictures::Indexed;
         CBdnWriter::SFailure failure;
         if (!pictures.Open(job.outputPath, format, failure)) {
-            ShowBdnFailure(failure);
+            ShowBdnFailure(failure, messages_);
             return EBuildResult::Failed;
         }
     } else if (!outputs.Open(job.outputPath, pes)) {
@@ -427,7 +427,7 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
             }
         inFlight.pop_front();
         if (!task->failure.isEmpty())
-            UserMessages().Show(task->failure, EMessageKind::Error);
+            messages_.Show(task->failure, EMessageKind::Error);
         if (!task->drawn) {
             result = EBuildResult::Failed;
             return false;
@@ -438,7 +438,7 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
             StampComposedGroup(task->composed, lastPts, context.adjustments, compositionCounter);
             CBdnWriter::SFailure failure;
             if (!pictures.AddGroup(task->composed, failure)) {
-                ShowBdnFailure(failure);
+                ShowBdnFailure(failure, messages_);
                 result = EBuildResult::Failed;
                 return false;
             }
@@ -520,13 +520,13 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
     if (bdn) {
         CBdnWriter::SFailure failure;
         if (!pictures.Commit(failure)) {
-            ShowBdnFailure(failure);
+            ShowBdnFailure(failure, messages_);
             return EBuildResult::Failed;
         }
     } else if (!outputs.Commit()) {
         return EBuildResult::Failed;
     }
-    ReportAdjustments(adjustments);
+    ReportAdjustments(adjustments, messages_);
     progress.Finish();
     return EBuildResult::Done;
 }

@@ -6,6 +6,8 @@
 
 #include "BuildJob.h"
 
+class CMessageSink;
+
 enum class EBuildResult {
     Done,
     Stopped,  // the progress callback asked to stop
@@ -14,5 +16,13 @@ enum class EBuildResult {
 
 class CSubBuilder {
 public:
+    // What the build has to tell the user (an output that cannot be
+    // written, a line that cannot be drawn, what was changed so that
+    // players can decode the stream) goes to `messages`.
+    explicit CSubBuilder(CMessageSink& messages) : messages_(messages) {}
+
     EBuildResult Build(const SBuildJob& job, const SSourceLayouts& layouts);
+
+private:
+    CMessageSink& messages_;
 };

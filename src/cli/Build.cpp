@@ -182,7 +182,7 @@ std::int32_t ShowProgress(void* context, const SBuildProgress& progress)
 
 }  // namespace
 
-int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
+int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err, CUserMessages& messages)
 {
     if (WantsHelp(args)) {
         out << BuildUsage;
@@ -207,8 +207,8 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     SProject project;
     if (!options.project.isEmpty()) {
         QString reason;
-        if (!ReadProject(options.project, project, reason)) {
-            UserMessages().Show(ReadFailureMessage(options.project, reason), EMessageKind::Error);
+        if (!ReadProject(options.project, project, reason, messages)) {
+            messages.Show(FileMessage(options.project, reason), EMessageKind::Error);
             return ExitFailed;
         }
         // The project's styles stand where the user's would; --set still
@@ -225,25 +225,26 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     SBuildPages pages;
     for (int i = 0; i < 2; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        styles[n].Load(PageSection(i));
+        styles[n].Load(messages, PageSection(i));
         if (!options.project.isEmpty()) {
             paths[i] = project.pages[n].sourcePath;
             if (paths[i].isEmpty())
                 continue;
             QString reason;
-            sources[n] = OpenProjectSource(project, i, &styles[n], nullptr, reason);
+            sources[n] = OpenProjectSource(project, i, &styles[n], messages, reason);
             if (!sources[n] && !reason.isEmpty())
-                UserMessages().Show(ReadFailureMessage(options.project, reason),
-                                    EMessageKind::Error);
+                messages.Show(FileMessage(options.project, reason), EMessageKind::Error);
         } else {
             if (paths[i].isEmpty())
                 continue;
-            sources[n] = OpenSubtitleSource(paths[i], &styles[n], nullptr, frameRate);
+            sources[n] = OpenSubtitleSource(paths[i], &styles[n], messages, frameRate);
             if (sources[n])
                 sources[n]->CheckTimings();
         }
         if (!sources[n])
             return ExitFailed;
+        if (sources[n]->Engine())
+            AskAboutUnknownStyles(messages, sources[n]->Engine()->unknownStyles);
         pages[n] = {sources[n].get(), paths[i], styles[n].Direction};
     }
     const EOverlapMode overlaps = options.overlaps.value_or(StoredOverlapMode());
@@ -253,10 +254,10 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
         if (!sources[n])
             continue;
         repairs[n] = std::make_unique<COverlapRepair>(sources[n].get(), overlaps);
-        ReportOverlapRepair(paths[i], *repairs[n]);
+        ReportOverlapRepair(messages, paths[i], *repairs[n]);
     }
-    auto refuse = [](const QString& message) {
-        UserMessages().Show(message, EMessageKind::Error);
+    auto refuse = [&messages](const QString& message) {
+        messages.Show(message, EMessageKind::Error);
         return ExitFailed;
     };
     const QString checked = CheckBeforeBuild(pages);
@@ -268,7 +269,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
     if (!notOnDisc.isEmpty()) {
         if (options.strict)
             return refuse(notOnDisc);
-        UserMessages().Show(notOnDisc, EMessageKind::Warning);
+        messages.Show(notOnDisc, EMessageKind::Warning);
     }
     std::int32_t format = OutputSup;
     const QString unsupported = OutputFormatOf(options.output, format);
@@ -305,14 +306,14 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err)
 
     Interrupted = false;
     const auto previous = std::signal(SIGINT, OnInterrupt);
-    const EBuildResult result = CSubBuilder().Build(job, layouts);
+    const EBuildResult result = CSubBuilder(messages).Build(job, layouts);
     std::signal(SIGINT, previous);
     if (view.terminal && !options.quiet)
         err << '\n';
-    ShowFontSubstitutions(UserMessages());
+    ShowFontSubstitutions(messages);
     switch (result) {
     case EBuildResult::Done:
-        UserMessages().Show(BuiltMessage(options.output), EMessageKind::Information);
+        messages.Show(BuiltMessage(options.output), EMessageKind::Information);
         return ExitDone;
     case EBuildResult::Stopped: return ExitStopped;
     case EBuildResult::Failed: break;

@@ -49,7 +49,8 @@ const char* const Usage =
 
 }  // namespace
 
-int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err)
+int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err,
+                   CUserMessages& messages)
 {
     if (args.isEmpty()) {
         err << Usage;
@@ -72,14 +73,20 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
     if (command == "verify")
         return RunVerify(rest, out, err);
     if (command == "script")
-        return RunScript(rest, out, err);
+        return RunScript(rest, out, err, messages);
     if (command == "list")
-        return RunList(rest, out, err);
+        return RunList(rest, out, err, messages);
     if (command == "build")
-        return RunBuild(rest, out, err);
+        return RunBuild(rest, out, err, messages);
     if (command == "render")
-        return RunRender(rest, out, err);
+        return RunRender(rest, out, err, messages);
     err << "tandeo: unknown command '" << command.toStdString() << "'\n"
         << "Run 'tandeo --help' for the list of commands.\n";
     return ExitUsage;
+}
+
+int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err)
+{
+    CStandardErrorMessages messages;
+    return RunCommandLine(args, out, err, messages);
 }

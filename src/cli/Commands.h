@@ -3,6 +3,8 @@
 // its results to `out` and its complaints to `err`, and returns the exit
 // status.
 
+#include "platform/UserMessages.h"
+
 #include <QStringList>
 
 #include <iosfwd>
@@ -30,20 +32,31 @@ int RunInspect(const QStringList& args, std::ostream& out, std::ostream& err);
 // cannot be read.
 int RunVerify(const QStringList& args, std::ostream& out, std::ostream& err);
 
+// The subcommands that read scripts tell the user what the reading, the
+// drawing and the build have to say through `messages`, and ask there
+// about the style names a script lacks.
+
 // `tandeo script FILE`: reads a subtitle script as a source does and prints
 // what was read; 2 when it cannot be read.
-int RunScript(const QStringList& args, std::ostream& out, std::ostream& err);
+int RunScript(const QStringList& args, std::ostream& out, std::ostream& err,
+              CUserMessages& messages);
 
 // `tandeo list FILE`: opens a script as a source does and prints its line
 // list; 2 when it cannot be opened.
-int RunList(const QStringList& args, std::ostream& out, std::ostream& err);
+int RunList(const QStringList& args, std::ostream& out, std::ostream& err, CUserMessages& messages);
 
 // `tandeo build ...`: builds the stream of one or two scripts; ExitDone,
 // ExitStopped (Ctrl-C), ExitFailed when it failed or was refused.
-int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err);
+int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err,
+             CUserMessages& messages);
 
 // `tandeo render FILE LINE -o OUT.png ...`: the preview of one line.
-int RunRender(const QStringList& args, std::ostream& out, std::ostream& err);
+int RunRender(const QStringList& args, std::ostream& out, std::ostream& err,
+              CUserMessages& messages);
 
 // The whole command line, subcommand first.
+int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err,
+                   CUserMessages& messages);
+// The same with the messages printed to standard error, as the program
+// prints them.
 int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err);

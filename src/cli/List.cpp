@@ -77,7 +77,7 @@ std::string ParseOptions(const QStringList& args, SListOptions& options)
 
 }  // namespace
 
-int RunList(const QStringList& args, std::ostream& out, std::ostream& err)
+int RunList(const QStringList& args, std::ostream& out, std::ostream& err, CUserMessages& messages)
 {
     if (WantsHelp(args)) {
         out << ListUsage;
@@ -93,12 +93,13 @@ int RunList(const QStringList& args, std::ostream& out, std::ostream& err)
         SetSettingsFilePath(options.settings);
     SetCodePageOverride(options.codePage);
     SSourceStyle style;
-    style.Load(PageSection(options.page));
+    style.Load(messages, PageSection(options.page));
 
     const std::unique_ptr<CTextSub> source =
-        OpenSubtitleSource(options.path, &style, nullptr, options.frameRate);
+        OpenSubtitleSource(options.path, &style, messages, options.frameRate);
     if (!source)
         return ExitFailed;
+    AskAboutUnknownStyles(messages, source->Engine()->unknownStyles);
     const int bad = source->CheckTimings();
     source->Engine()->SetEngineFrame(options.width, options.height,
                                      {0, 0, options.width, options.height});

@@ -71,5 +71,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return RunCommandLine(args, std::cout, std::cerr);
+    CStandardErrorMessages messages;
+    return RunCommandLine(args, std::cout, std::cerr, messages);
 }

@@ -116,7 +116,8 @@ bool PaintBackground(QImage& frame, const QString& background, std::ostream& err
 
 }  // namespace
 
-int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
+int RunRender(const QStringList& args, std::ostream& out, std::ostream& err,
+              CUserMessages& messages)
 {
     if (WantsHelp(args)) {
         out << RenderUsage;
@@ -133,11 +134,12 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
         return ExitFailed;
     SetCodePageOverride(options.codePage);
     SSourceStyle style;
-    style.Load(PageSection(options.page));
+    style.Load(messages, PageSection(options.page));
     const std::unique_ptr<CTextSub> source =
-        OpenSubtitleSource(options.script, &style, nullptr, options.frameRate);
+        OpenSubtitleSource(options.script, &style, messages, options.frameRate);
     if (!source)
         return ExitFailed;
+    AskAboutUnknownStyles(messages, source->Engine()->unknownStyles);
     if (static_cast<std::size_t>(options.line) > source->lines.size()) {
         err << "tandeo render: " << options.script.toStdString() << " has " << source->lines.size()
             << " lines\n";
@@ -150,8 +152,8 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err)
     request.frameRateIndex = options.frameRate;
     request.squeeze = true;
     request.lineSpace = style.LineSpace;
-    const bool drawn = source->GetLineImage(index, request);
-    ShowFontSubstitutions(UserMessages());
+    const bool drawn = source->GetLineImage(index, request, messages);
+    ShowFontSubstitutions(messages);
     if (!drawn)
         return ExitFailed;
 

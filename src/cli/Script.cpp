@@ -77,7 +77,8 @@ void PrintStyles(const CSimpleTextSubtitle& script, std::ostream& out)
 
 }  // namespace
 
-int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
+int RunScript(const QStringList& args, std::ostream& out, std::ostream& err,
+              CUserMessages& messages)
 {
     const char* const usage =
         "usage: tandeo script [--code-page N] FILE[#N]\n"
@@ -106,7 +107,7 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
     SetCodePageOverride(codePage);
     const QString& path = rest.front();
     CSimpleTextSubtitle script;
-    const SScriptOpen opened = OpenSubtitleScript(script, path, 1);
+    const SScriptOpen opened = OpenSubtitleScript(script, path, messages, 1);
     switch (opened.failure) {
     case SScriptOpen::None: break;
     case SScriptOpen::UnknownFormat:
@@ -121,6 +122,7 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err)
         err << "tandeo script: " << path.toStdString() << ": read error! \n";
         return ExitFailed;
     }
+    AskAboutUnknownStyles(messages, script.unknownStyles);
     if (opened.media && opened.fromMedia.container) {
         out << "tracks: " << opened.fromMedia.tracks.size() << '\n';
         for (const SMediaTrack& track : opened.fromMedia.tracks)

@@ -1,7 +1,7 @@
 #include "Readers.h"
 #include "SimpleTextSubtitle.h"
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 
 #include <QStringList>
 
@@ -28,7 +28,7 @@ namespace {
 
 // What the readers recovered from, in one message: a damaged file must not
 // bring up a box per line.
-void ShowReadWarnings(const std::vector<QString>& warnings)
+void ShowReadWarnings(const std::vector<QString>& warnings, CMessageSink& messages)
 {
     constexpr std::size_t MaxShown = 20;
     if (warnings.empty())
@@ -38,7 +38,7 @@ void ShowReadWarnings(const std::vector<QString>& warnings)
         shown << warnings[i];
     if (warnings.size() > MaxShown)
         shown << MoreNotShownText(static_cast<qsizetype>(warnings.size() - MaxShown));
-    UserMessages().Show(shown.join('\n'), EMessageKind::Warning);
+    messages.Show(shown.join('\n'), EMessageKind::Warning);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ int CountLinesBetween(CTextFile& file, std::int64_t from, std::int64_t to)
 }
 
 bool CSimpleTextSubtitle::OpenScriptFile(const QString& path, std::int32_t charSet,
-                                         const std::string& scriptName)
+                                         const std::string& scriptName, CMessageSink& messages)
 {
     Clear();
     CWebTextFile file(MaxDownloadSize);
@@ -81,14 +81,14 @@ bool CSimpleTextSubtitle::OpenScriptFile(const QString& path, std::int32_t charS
         readFailure = CannotOpen;
         return false;
     }
-    const bool read =
-        ReadScript(file, charSet, scriptName.empty() ? ScriptNameFromPath(path) : scriptName);
+    const bool read = ReadScript(
+        file, charSet, scriptName.empty() ? ScriptNameFromPath(path) : scriptName, messages);
     file.Close();
     return read;
 }
 
 bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
-                                     const std::string& scriptName)
+                                     const std::string& scriptName, CMessageSink& messages)
 {
     Clear();
     readerName.clear();
@@ -112,7 +112,7 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
         encodingReport = file.encodingReport;
         FinishScript(scriptName, reader.TimingMode, file.encoding, file.GetFilePath().toStdString(),
                      reader.Name, charSet);
-        ShowReadWarnings(readWarnings);
+        ShowReadWarnings(readWarnings, messages);
         return true;
     }
     readFailure = UnknownFormat;

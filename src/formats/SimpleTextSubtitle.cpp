@@ -4,7 +4,6 @@
 #include "Numbers.h"
 #include "ReaderText.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +100,7 @@ void CSimpleTextSubtitle::Clear()
     frameRate = 0;
     framesPerSecond = 0;
     readWarnings.clear();
+    unknownStyles.clear();
 }
 
 void CSimpleTextSubtitle::WarnAtLine(int line, const char* what)
@@ -192,15 +192,13 @@ STSStyle* CSimpleTextSubtitle::EnsureDefaultStyle(std::int32_t charSet)
 
 void CSimpleTextSubtitle::ReplaceUnknownStyles()
 {
+    unknownStyles.clear();
     std::set<std::string> reported;
-    bool warn = true;
     for (STSEntry& entry : entries) {
         if (styles.find(entry.style) != styles.end())
             continue;
-        if (reported.insert(entry.style).second && warn) {
-            warn = UserMessages().AskOkCancel(
-                WarningCaption(), UnknownStyleQuestion(QString::fromStdString(entry.style)));
-        }
+        if (reported.insert(entry.style).second)
+            unknownStyles.push_back(entry.style);
         entry.style = DefaultStyleName;
     }
 }

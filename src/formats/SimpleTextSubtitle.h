@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CMessageSink;
 class CTextFile;
 
 struct SMargins {
@@ -104,7 +105,8 @@ public:
     // Lets a derived class drop what it derived from the entries.
     virtual void NotifyChanged() {}
     // Removes entries and styles, the video size and frame rate, the frame
-    // rate of the script's own and the reading warnings.
+    // rate of the script's own, the reading warnings and the unknown style
+    // names.
     virtual void Clear();
 
     // Trims the text, drops empty or reversed entries, turns line feeds
@@ -118,8 +120,9 @@ public:
     // numbered name, and the entries that named it follow it.
     void RegisterStyle(std::string name, std::unique_ptr<STSStyle> style);
     STSStyle* EnsureDefaultStyle(std::int32_t charSet);
-    // Entries naming a missing style go to "Default", with one warning per
-    // name until the user cancels.
+    // Entries naming a missing style go to "Default". The names they gave
+    // go to `unknownStyles`, each once, in the order of the entries: what
+    // to tell the user is for the front end to decide.
     void ReplaceUnknownStyles();
     // Throws std::out_of_range for an index outside the entries.
     bool ResolveStyle(int index, STSStyle& out);
@@ -127,9 +130,12 @@ public:
     QString EntryText(int index);
 
     // Opens and reads a script file of any of the known formats; false when
-    // it cannot be opened or read (a syntax error is shown to the user).
-    bool OpenScriptFile(const QString& path, std::int32_t charSet, const std::string& name);
-    bool ReadScript(CTextFile& file, std::int32_t charSet, const std::string& name);
+    // it cannot be opened or read (`readFailure` says why). What the readers
+    // recovered from goes to `messages` as one warning.
+    bool OpenScriptFile(const QString& path, std::int32_t charSet, const std::string& name,
+                        CMessageSink& messages);
+    bool ReadScript(CTextFile& file, std::int32_t charSet, const std::string& name,
+                    CMessageSink& messages);
     // What a read script is finished with whoever read it: where it came
     // from, the ".style" side file, the Default style, the style names.
     void FinishScript(const std::string& name, ETimingMode mode, TextEncoding encoding,
@@ -161,6 +167,9 @@ public:
     // What the readers recovered from ("line 412: skipped, no valid time"),
     // in reading order; the opener tells the user once the script is read.
     std::vector<QString> readWarnings;
+    // The style names that entries gave and the script does not have, as
+    // ReplaceUnknownStyles found them; those entries are now "Default".
+    std::vector<std::string> unknownStyles;
 
     // Adds "line N: what" to the warnings.
     void WarnAtLine(int line, const char* what);

@@ -1,6 +1,6 @@
 #include "platform/FontFamilies.h"
 
-#include "platform/UserMessages.h"
+#include "platform/MessageSink.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -108,7 +108,7 @@ QString FontSubstitutionMessage(const SFontSubstitution& substitution)
         .arg(substitution.requested, substitution.substitute);
 }
 
-void ShowFontSubstitutions(CUserMessages& messages)
+void ShowFontSubstitutions(CMessageSink& messages)
 {
     for (const SFontSubstitution& substitution : TakeFontSubstitutions())
         messages.Show(FontSubstitutionMessage(substitution), EMessageKind::Warning);

@@ -27,11 +27,11 @@ std::vector<SFontSubstitution> TakeFontSubstitutions();
 // The message that tells the user of one substitution.
 QString FontSubstitutionMessage(const SFontSubstitution& substitution);
 
-class CUserMessages;
+class CMessageSink;
 
 // Tells `messages` of the substitutions made since the last time, one
 // warning each.
-void ShowFontSubstitutions(CUserMessages& messages);
+void ShowFontSubstitutions(CMessageSink& messages);
 
 // Forgets the resolved names, after fonts were installed; substitutions
 // already reported stay reported.

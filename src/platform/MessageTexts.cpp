@@ -16,7 +16,7 @@ QString BuiltMessage(const QString& outputPath)
     return Text(QT_TRANSLATE_NOOP("Messages", "%1\nwas built successfully.")).arg(outputPath);
 }
 
-QString ReadFailureMessage(const QString& path, const QString& reason)
+QString FileMessage(const QString& path, const QString& reason)
 {
     return QStringLiteral("%1\r\n%2").arg(path, reason);
 }
@@ -49,11 +49,6 @@ QString OpenFileErrorReason()
 QString ImageOpenErrorReason()
 {
     return Text(QT_TRANSLATE_NOOP("Messages", "Image open error! "));
-}
-
-QString WriteFailureMessage(const QString& path, const QString& reason)
-{
-    return QStringLiteral("%1\r\n%2").arg(path, reason);
 }
 
 QString NotARegularFileReason()
@@ -233,11 +228,10 @@ QString LineTooLateMessage(const QString& path, int line, const QString& end, co
 {
     // The line break stays out of the catalogue, which stores a carriage
     // return as a byte element that not every reader of it takes.
-    return QStringLiteral("%1\r\n%2")
-        .arg(path,
-             Text(QT_TRANSLATE_NOOP("Messages", "Line %1 ends at %2, after %3, the last time a "
-                                                "stream can hold. "))
-                 .arg(QString::number(line), end, limit));
+    return FileMessage(
+        path, Text(QT_TRANSLATE_NOOP("Messages", "Line %1 ends at %2, after %3, the last time a "
+                                                 "stream can hold. "))
+                  .arg(QString::number(line), end, limit));
 }
 
 QString AdjustmentReportMessage(qsizetype count, const QStringList& shown)

@@ -11,9 +11,11 @@
 // "<path>\nwas built successfully."
 QString BuiltMessage(const QString& outputPath);
 
-// A file that cannot be read: "<path>\r\n<reason>", one message for one
-// failure.
-QString ReadFailureMessage(const QString& path, const QString& reason);
+// A file and what went wrong with it: "<path>\r\n<reason>", one message
+// for one failure, whether the file was read or written.
+QString FileMessage(const QString& path, const QString& reason);
+
+// Reasons a file cannot be read.
 QString SyntaxErrorReason(int lineNumber);  // "Syntax error at line 42!"
 QString ReadErrorReason();                  // "read error! "
 QString UnknownFormatReason();              // "Unknown subtitle format! "
@@ -21,8 +23,7 @@ QString EmptySubtitleReason();              // "Subtitle is empty! "
 QString OpenFileErrorReason();              // "Open file error! ", a picture line
 QString ImageOpenErrorReason();             // "Image open error! ", a texture
 
-// A file that cannot be written, the same way: "<path>\r\n<reason>".
-QString WriteFailureMessage(const QString& path, const QString& reason);
+// Reasons a file cannot be written.
 QString NotARegularFileReason();  // "Not a regular file"
 QString FileUnwritableReason();   // "The file cannot be written."
 
@@ -72,7 +73,7 @@ QString TopLeftPageName();
 QString BottomRightPageName();
 
 // Projects: why one cannot be read or written (each goes with the path
-// through ReadFailureMessage), and the question before unsaved work goes.
+// through FileMessage), and the question before unsaved work goes.
 QString NotAProjectReason();        // "not a Tandeo project"
 QString NewerProjectReason();       // "made by a newer version of Tandeo"
 QString ProjectUnreadableReason();  // "cannot be read"

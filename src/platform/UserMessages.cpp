@@ -1,40 +1,31 @@
 #include "UserMessages.h"
 
+#include "platform/MessageTexts.h"
+
 #include <cstdio>
 
-namespace {
-
-class CStandardErrorMessages : public CUserMessages {
-public:
-    void Show(const QString& text, EMessageKind) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
-    bool AskOkCancel(const QString& caption, const QString& text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
-                     text.toLocal8Bit().constData());
-        return true;
-    }
-    // Nothing is thrown away unasked.
-    ESaveAnswer AskSaveDiscardCancel(const QString& text) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return ESaveAnswer::Cancel;
-    }
-};
-
-CStandardErrorMessages StandardError;
-CUserMessages* Current = &StandardError;
-
-}  // namespace
-
-CUserMessages& UserMessages()
+void CStandardErrorMessages::Show(const QString& text, EMessageKind)
 {
-    return *Current;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void SetUserMessages(CUserMessages* messages)
+bool CStandardErrorMessages::AskOkCancel(const QString& caption, const QString& text)
 {
-    Current = messages ? messages : &StandardError;
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+    return true;
+}
+
+CUserMessages::ESaveAnswer CStandardErrorMessages::AskSaveDiscardCancel(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return ESaveAnswer::Cancel;
+}
+
+void AskAboutUnknownStyles(CUserMessages& user, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (!user.AskOkCancel(WarningCaption(), UnknownStyleQuestion(QString::fromStdString(name))))
+            return;
+    }
 }

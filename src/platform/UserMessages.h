@@ -1,20 +1,19 @@
 #pragma once
-// The one way core code speaks to the user: a message to show, an
-// OK/Cancel question, or the question before unsaved work goes. The window answers with message
-// boxes, the command line prints to standard error and answers OK, tests record the texts.
+// The front ends' way to the user: the messages of core code and their own,
+// an OK/Cancel question, or the question before unsaved work goes. The
+// window answers with message boxes, the command line prints to standard
+// error and answers OK, tests record the texts. Core code sees only the
+// sink this extends.
+
+#include "platform/MessageSink.h"
 
 #include <QString>
 
-enum class EMessageKind {
-    Information,
-    Warning,
-    Error,
-};
+#include <string>
+#include <vector>
 
-class CUserMessages {
+class CUserMessages : public CMessageSink {
 public:
-    virtual ~CUserMessages() = default;
-    virtual void Show(const QString& text, EMessageKind kind) = 0;
     // True when the user answers OK.
     virtual bool AskOkCancel(const QString& caption, const QString& text) = 0;
 
@@ -24,9 +23,16 @@ public:
     virtual ESaveAnswer AskSaveDiscardCancel(const QString& text) = 0;
 };
 
-// The messages in force: standard error unless another was set.
-CUserMessages& UserMessages();
+// Everything printed to standard error; questions are answered OK, and
+// nothing unsaved is thrown away unasked.
+class CStandardErrorMessages : public CUserMessages {
+public:
+    void Show(const QString& text, EMessageKind kind) override;
+    bool AskOkCancel(const QString& caption, const QString& text) override;
+    ESaveAnswer AskSaveDiscardCancel(const QString& text) override;
+};
 
-// Installs `messages` (not owned) for the whole program; nullptr goes back
-// to standard error.
-void SetUserMessages(CUserMessages* messages);
+// A script named styles it does not have (`names`, as the script model
+// reports them); their entries are drawn in "Default" whatever the answer.
+// One warning a name, until the user cancels the rest.
+void AskAboutUnknownStyles(CUserMessages& user, const std::vector<std::string>& names);

@@ -1,8 +1,8 @@
 #include "LineStyle.h"
 
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserMessages.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -142,19 +142,19 @@ bool CTextTmp::SetShadowOffset(const SShadowOffset& offset)
     return true;
 }
 
-bool CTextTmp::SetTextureImage(const QString& path)
+bool CTextTmp::SetTextureImage(const QString& path, CMessageSink& messages)
 {
     if (path == TextureImage)
         return false;
     if (!path.isEmpty() && QImage(path).isNull()) {
-        UserMessages().Show(ReadFailureMessage(path, ImageOpenErrorReason()), EMessageKind::Error);
+        messages.Show(FileMessage(path, ImageOpenErrorReason()), EMessageKind::Error);
         return false;
     }
     TextureImage = path;
     return true;
 }
 
-void SSourceStyle::Load(const QString& section, const QString& file)
+void SSourceStyle::Load(CMessageSink& messages, const QString& section, const QString& file)
 {
     auto number = [&section, &file](const char* key, int absent) {
         return ReadSettingInt(section, QLatin1String(key), absent, file);
@@ -194,7 +194,7 @@ void SSourceStyle::Load(const QString& section, const QString& file)
     // Absent means no texture; a picture that no longer opens is reported
     // and not taken.
     text.SetTextureImage(
-        ReadSettingString(section, QStringLiteral("TextureImage"), QString(), file));
+        ReadSettingString(section, QStringLiteral("TextureImage"), QString(), file), messages);
 
     text.OutlineThickness = LowByte(number("OutlineThickness", 4));
     text.OutlineColor = colour("OutlineColor", 0);

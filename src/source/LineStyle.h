@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class CMessageSink;
+
 // The gradient of the brush runs from (left, top) to (right, bottom).
 struct SLgRect {
     std::int32_t left = 0;
@@ -89,9 +91,10 @@ struct CTextTmp {
     bool SetFont(const QFont& font) { return SetFont(font, ScreenDpiY()); }
     bool SetLgRect(const SLgRect& rect);
     bool SetShadowOffset(const SShadowOffset& offset);
-    // A non-empty path is taken only if the picture opens; otherwise the
-    // user is told and the old path stays. An empty path is always taken.
-    bool SetTextureImage(const QString& path);
+    // A non-empty path is taken only if the picture opens; otherwise
+    // `messages` is told and the old path stays. An empty path is always
+    // taken.
+    bool SetTextureImage(const QString& path, CMessageSink& messages);
 
     // The vertical resolution of the primary screen when a QGuiApplication
     // runs, 96 otherwise.
@@ -122,8 +125,9 @@ struct SSourceStyle {
     // one); an absent or malformed "LgRect" or "ShadowOffset" keeps the
     // current value, and a "LineAlignment" above 2 is ignored.
     // `file` names another INI file of the same form (a project) instead of
-    // the user's store.
-    void Load(const QString& section, const QString& file = QString());
+    // the user's store. A texture picture that no longer opens is reported
+    // to `messages`.
+    void Load(CMessageSink& messages, const QString& section, const QString& file = QString());
     // False when the store could not be written.
     bool Save(const QString& section, const QString& file = QString()) const;
 };

@@ -1,8 +1,8 @@
 #include "PictureLine.h"
 
 #include "pgs/VideoFormats.h"
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -272,14 +272,15 @@ QImage RedrawPicture(const QImage& picture, float scale)
     return result.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameRect& imageFrame)
+bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameRect& imageFrame,
+                   CMessageSink& messages)
 {
     request.image = QImage();
     if (request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
         return false;
     const QImage picture = ReadPicture(path);
     if (picture.isNull()) {
-        UserMessages().Show(ReadFailureMessage(path, OpenFileErrorReason()), EMessageKind::Error);
+        messages.Show(FileMessage(path, OpenFileErrorReason()), EMessageKind::Error);
         return false;
     }
 

@@ -15,8 +15,9 @@
 // result (null = the line shows nothing) in `request.image`. The first
 // picture line fixes `imageFrame`. An explicit position in the request
 // (`posX` or `posY` non-zero) makes the picture its own reference frame.
-// False, with a message to the user, when the file gives no picture.
-bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameRect& imageFrame);
+// False, with a message to `messages`, when the file gives no picture.
+bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameRect& imageFrame,
+                   CMessageSink& messages);
 
 // Nearest-neighbour scaling of the whole picture (`whole`) or of its inked
 // rectangle, keyed: bluish-black pixels and the key colour become fully

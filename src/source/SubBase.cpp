@@ -1,7 +1,7 @@
 #include "SubBase.h"
 
 #include "PictureLine.h"
-#include "platform/UserMessages.h"
+#include "platform/MessageSink.h"
 
 #include <QStringList>
 
@@ -31,9 +31,9 @@ std::uint32_t Nearest(double value)
 
 }  // namespace
 
-bool CSubBase::GetLineImage(int lineIndex, SLineRequest& request)
+bool CSubBase::GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages)
 {
-    return GetPictureLineImage(lineIndex, request);
+    return GetPictureLineImage(lineIndex, request, messages);
 }
 
 namespace {
@@ -63,23 +63,12 @@ private:
     QString told_;
 };
 
-// Keeps what a drawing tells the user, for as long as it lives.
-class CToldLater : public CUserMessages {
+// Keeps what a drawing tells the user, for the drawing to hand over.
+class CToldLater : public CMessageSink {
 public:
-    CToldLater() : previous_(&UserMessages()) { SetUserMessages(this); }
-    ~CToldLater() override { SetUserMessages(previous_); }
-    CToldLater(const CToldLater&) = delete;
-    CToldLater& operator=(const CToldLater&) = delete;
-
     void Show(const QString& text, EMessageKind) override { told.push_back(text); }
-    // Drawing asks nothing; were it to, nothing is risked.
-    bool AskOkCancel(const QString&, const QString&) override { return false; }
-    ESaveAnswer AskSaveDiscardCancel(const QString&) override { return ESaveAnswer::Cancel; }
 
     QStringList told;
-
-private:
-    CUserMessages* previous_;
 };
 
 }  // namespace
@@ -88,12 +77,12 @@ std::unique_ptr<CLineDrawing> CSubBase::PrepareLineImage(int lineIndex, const SL
 {
     SLineRequest drawn = request;
     CToldLater messages;
-    const bool ok = GetLineImage(lineIndex, drawn);
+    const bool ok = GetLineImage(lineIndex, drawn, messages);
     return std::make_unique<CDrawnLine>(ok, std::move(drawn.image), drawn.posX, drawn.posY,
                                         messages.told.join(QLatin1Char('\n')));
 }
 
-bool CSubBase::GetPictureLineImage(int lineIndex, SLineRequest& request)
+bool CSubBase::GetPictureLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages)
 {
     request.image = QImage();
     if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size())
@@ -106,7 +95,7 @@ bool CSubBase::GetPictureLineImage(int lineIndex, SLineRequest& request)
     // not carry the position of the line before.
     request.posX = line.posX;
     request.posY = line.posY;
-    return LoadImageLine(line.imageFile, request, imageFrame);
+    return LoadImageLine(line.imageFile, request, imageFrame, messages);
 }
 
 void CSubBase::NormalizeTimes(double fps)

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CSubBase;
-class CUserMessages;
+class CMessageSink;
 
 // One timed line: a text line (an entry of the text engine) or a picture
 // line (a picture file shown at a position).
@@ -67,14 +67,15 @@ public:
     // Number of non-empty text rows of an entry of the text engine.
     virtual int GetRowCount(int /*entryIndex*/) { return 2; }
 
-    // Reads the source file. Messages go to `reporter` when one is given,
-    // else to the user.
-    virtual bool Load(const QString& path, CUserMessages* reporter) = 0;
+    // Reads the source file; what the user is to be told goes to
+    // `messages`.
+    virtual bool Load(const QString& path, CMessageSink& messages) = 0;
 
     // The picture of one line. False is a hard failure that stops a build;
-    // true with a null picture means the line shows nothing. The base draws
-    // picture lines only and answers false for text lines.
-    virtual bool GetLineImage(int lineIndex, SLineRequest& request);
+    // true with a null picture means the line shows nothing. Why a line
+    // cannot be drawn goes to `messages`. The base draws picture lines only
+    // and answers false for text lines.
+    virtual bool GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages);
 
     // What drawing line `lineIndex` with `request` takes from the source,
     // for a drawing on another thread. The base draws the line here, with
@@ -111,5 +112,5 @@ public:
 protected:
     // The picture of a picture line, for every source: false for a text
     // line, an index outside the lines or a file that gives no picture.
-    bool GetPictureLineImage(int lineIndex, SLineRequest& request);
+    bool GetPictureLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages);
 };

@@ -6,8 +6,8 @@
 #include "TextPage.h"
 #include "formats/ffmpeg/ScriptSources.h"
 #include "pgs/VideoFormats.h"
+#include "platform/MessageSink.h"
 #include "platform/MessageTexts.h"
-#include "platform/UserMessages.h"
 
 #include <QPainter>
 
@@ -33,11 +33,6 @@ bool Squeezed(int videoSizeIndex, bool squeeze)
     return videoSizeIndex == 1 || ((videoSizeIndex == 3 || videoSizeIndex == 4) && squeeze);
 }
 
-CUserMessages& ReporterOr(CUserMessages* reporter)
-{
-    return reporter ? *reporter : UserMessages();
-}
-
 }  // namespace
 
 CTextSub::CTextSub(const SSourceStyle* style, int frameRateIndex)
@@ -45,23 +40,23 @@ CTextSub::CTextSub(const SSourceStyle* style, int frameRateIndex)
 {
 }
 
-bool CTextSub::Fail(const QString& path, const QString& message, CUserMessages* reporter)
+bool CTextSub::Fail(const QString& path, const QString& message, CMessageSink& messages)
 {
-    ReporterOr(reporter).Show(ReadFailureMessage(path, message), EMessageKind::Error);
+    messages.Show(FileMessage(path, message), EMessageKind::Error);
     engine.reset();
     return false;
 }
 
-bool CTextSub::Load(const QString& path, CUserMessages* reporter)
+bool CTextSub::Load(const QString& path, CMessageSink& messages)
 {
     engine = std::make_unique<CRenderedTextSubtitle>();
-    const SScriptOpen opened = OpenSubtitleScript(*engine, path, 1);
+    const SScriptOpen opened = OpenSubtitleScript(*engine, path, messages, 1);
     switch (opened.failure) {
     case SScriptOpen::None: break;
-    case SScriptOpen::UnknownFormat: return Fail(path, UnknownFormatReason(), reporter);
+    case SScriptOpen::UnknownFormat: return Fail(path, UnknownFormatReason(), messages);
     case SScriptOpen::SyntaxError:
-    case SScriptOpen::MediaError: return Fail(path, opened.error, reporter);
-    default: return Fail(path, ReadErrorReason(), reporter);
+    case SScriptOpen::MediaError: return Fail(path, opened.error, messages);
+    default: return Fail(path, ReadErrorReason(), messages);
     }
     // SubRip takes the source style wherever it is found: under another
     // extension, or as the SubRip track of a video file.
@@ -72,7 +67,7 @@ bool CTextSub::Load(const QString& path, CUserMessages* reporter)
         ApplyDefaultStyle();
     }
     if (engine->entries.empty())
-        return Fail(path, EmptySubtitleReason(), reporter);
+        return Fail(path, EmptySubtitleReason(), messages);
     lines.clear();
     BuildLineList();
     // A line is too short when it lasts under six frames of the rate it
@@ -269,19 +264,19 @@ std::unique_ptr<CLineDrawing> CTextSub::PrepareLineImage(int lineIndex, const SL
     return drawing;
 }
 
-bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request)
+bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages)
 {
     if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size())
         return false;
     if (!lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty())
-        return GetPictureLineImage(lineIndex, request);
+        return GetPictureLineImage(lineIndex, request, messages);
     request.image = QImage();
     if (!engine || !style || request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
         return false;
     QString failure;
     const bool drawn = PrepareLineImage(lineIndex, request)->Draw(request, failure);
     if (!failure.isEmpty())
-        UserMessages().Show(failure, EMessageKind::Error);
+        messages.Show(failure, EMessageKind::Error);
     return drawn;
 }
 
@@ -313,12 +308,12 @@ void CTextSub::GetLineText(int entryIndex, QString& text)
 }
 
 std::unique_ptr<CTextSub> OpenSubtitleSource(const QString& path, const SSourceStyle* style,
-                                             CUserMessages* reporter, int frameRateIndex)
+                                             CMessageSink& messages, int frameRateIndex)
 {
     // The content decides, whatever the extension: Load reports a file
     // that no reader takes.
     auto source = std::make_unique<CTextSub>(style, frameRateIndex);
-    if (!source->Load(path, reporter))
+    if (!source->Load(path, messages))
         return nullptr;
     return source;
 }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class CUserMessages;
+class CMessageSink;
 
 class CTextSub : public CSubBase {
 public:
@@ -17,7 +17,7 @@ public:
     // lines will be built at.
     explicit CTextSub(const SSourceStyle* style, int frameRateIndex = 0);
 
-    bool Load(const QString& path, CUserMessages* reporter) override;
+    bool Load(const QString& path, CMessageSink& messages) override;
     // Rows of the entry that hold text, at the engine's current frame.
     int GetRowCount(int entryIndex) override;
     // Those rows' texts joined with "\N".
@@ -26,8 +26,8 @@ public:
     // style at the request's video size, squeezed for anamorphic frames.
     // A line with nothing visible (spaces, empty tags) gives true and no
     // picture. False when the line cannot be drawn or the picture exceeds
-    // the frame; the user is told which line and why.
-    bool GetLineImage(int lineIndex, SLineRequest& request) override;
+    // the frame; `messages` is told which line and why.
+    bool GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages) override;
     // A text line laid out here, drawn by the returned drawing on any
     // thread; picture lines as the base prepares them.
     std::unique_ptr<CLineDrawing> PrepareLineImage(int lineIndex,
@@ -49,14 +49,15 @@ public:
 private:
     void ApplyDefaultStyle();
     void BuildLineList();
-    bool Fail(const QString& path, const QString& message, CUserMessages* reporter);
+    bool Fail(const QString& path, const QString& message, CMessageSink& messages);
 
     std::unique_ptr<CRenderedTextSubtitle> engine;
 };
 
 // A source for any file a reader takes, whatever its extension ("FILE#N"
 // for stream N of a video file), its times repaired at the rate of
-// `frameRateIndex`, or none: the user has then been told why.
+// `frameRateIndex`, or none: `messages` has then been told why. The style
+// names the script lacks are left in the engine's `unknownStyles` for the
+// front end to ask about.
 std::unique_ptr<CTextSub> OpenSubtitleSource(const QString& path, const SSourceStyle* style,
-                                             CUserMessages* reporter = nullptr,
-                                             int frameRateIndex = 0);
+                                             CMessageSink& messages, int frameRateIndex = 0);

@@ -14,8 +14,8 @@
 #include "app/TandeoView.h"
 #include "app/Translations.h"
 #include "platform/SettingsStore.h"
-#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowRecordedMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     // The program's own defaults, whatever the user has stored.
     QTemporaryDir dir;
     SetSettingsFilePath(dir.filePath("Tandeo.ini"));
-    CRecordedMessages messages;
+    CWindowRecordedMessages messages;
     CScriptedDialogs dialogs;
     CTandeoApp app(false);
     app.Start();

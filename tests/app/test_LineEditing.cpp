@@ -9,8 +9,8 @@
 #include "app/TandeoApp.h"
 #include "app/TandeoView.h"
 #include "platform/SettingsStore.h"
-#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowRecordedMessages.h"
 #include "support/WindowTestBase.h"
 
 #include <QAction>

@@ -203,7 +203,7 @@ private slots:
         if (saved) {
             SProject read;
             QString error;
-            QVERIFY(ReadProject(path, read, error));
+            QVERIFY(ReadProject(path, read, error, *messages_));
             QCOMPARE(read.pages[1].lines[1].end, 9900);
         }
     }
@@ -262,7 +262,7 @@ private slots:
         Frame()->Action(CmdExportSource)->trigger();
         QVERIFY(QFile::exists(Out("edited.ass")));
         SSourceStyle style;
-        std::unique_ptr<CTextSub> back = OpenSubtitleSource(Out("edited.ass"), &style);
+        std::unique_ptr<CTextSub> back = OpenSubtitleSource(Out("edited.ass"), &style, *messages_);
         QVERIFY(back);
         QCOMPARE(back->lines.size(), count - 1);
         QCOMPARE(back->lines[0].start, 500);

@@ -1,8 +1,8 @@
 #include "app/SupPropertyView.h"
 #include "app/SupView.h"
 #include "source/Languages.h"
-#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowRecordedMessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,12 +50,12 @@ bool Bold(const CProperty* item)
 
 // Re-enters the item from inside the message, as a second leave of the
 // editor does while the message box holds the focus.
-class CReenteringMessages : public CRecordedMessages {
+class CReenteringMessages : public CWindowRecordedMessages {
 public:
     std::function<void()> whileShown;
     void Show(const QString& text, EMessageKind kind) override
     {
-        CRecordedMessages::Show(text, kind);
+        CWindowRecordedMessages::Show(text, kind);
         if (auto again = std::exchange(whileShown, nullptr))
             again();
     }
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, geometry);
-        CRecordedMessages messages;
+        CWindowRecordedMessages messages;
         Load(GradientStyle());
         CProperty* item = Item(GroupOf(label), label);
         const QString shown = item->Text();
@@ -246,7 +246,7 @@ private slots:
 
     void pointEntryWithoutChange()
     {
-        CRecordedMessages messages;
+        CWindowRecordedMessages messages;
         SSourceStyle style = GradientStyle();
         style.text.LgRect = {10, 20, 50, 50};
         Load(style);
@@ -277,7 +277,7 @@ private slots:
 
     void disabledItemRefusesEntry()
     {
-        CRecordedMessages messages;
+        CWindowRecordedMessages messages;
         Load(SSourceStyle{});  // solid brush: no gradient points
         QVERIFY(!grid_->EnterText(Item("Linear gradient", "Start point"), "12, 34"));
         QVERIFY(!grid_->EnterText(Item("Layout", "Direction"), "Vertical"));
@@ -609,7 +609,7 @@ private slots:
 
     void textureImage()
     {
-        CRecordedMessages messages;
+        CWindowRecordedMessages messages;
         CScriptedDialogs dialogs;
         QTemporaryDir dir;
         const QString good = dir.filePath("tile.png");
@@ -677,7 +677,7 @@ private slots:
     // The real editors, as the user works them.
     void editorsCommitOnEnterAndStayOpenAfterMessage()
     {
-        CRecordedMessages messages;
+        CWindowRecordedMessages messages;
         Load(GradientStyle());
         page_->resize(900, 700);
         page_->show();

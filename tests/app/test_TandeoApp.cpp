@@ -17,8 +17,8 @@
 #include "platform/SettingsStore.h"
 #include "source/Placement.h"
 #include "support/OpaqueColours.h"
-#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowRecordedMessages.h"
 #include "support/WindowTestBase.h"
 
 #include <QAction>
@@ -174,7 +174,7 @@ private slots:
             // The line alone, placed as the build places it.
             SLineRequest request;
             request.squeeze = true;
-            QVERIFY(page->source->GetLineImage(0, request));
+            QVERIFY(page->source->GetLineImage(0, request, *messages_));
             const QSize size = request.image.size();
             const QPoint corner =
                 PlaceLineImage(size, request, page->grid->style.Location2, page->isTopLeft, 0, 1);

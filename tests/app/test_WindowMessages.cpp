@@ -181,6 +181,44 @@ private slots:
         QCOMPARE(messages_->Shown, std::vector<QString>{path + "\r\nSyntax error at line 5!"});
         QVERIFY(!Page(0)->source);
     }
+
+    // Styles a script lacks: the window asks about each name until the
+    // user cancels, and opens the script with those lines in "Default"
+    // whatever the answer.
+    void missingStylesAreAskedAboutUntilCancelled_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK: the next name too") << true;
+        QTest::newRow("Cancel: no more") << false;
+    }
+
+    void missingStylesAreAskedAboutUntilCancelled()
+    {
+        QFETCH(bool, ok);
+        const QString path = Out("styles.ass");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Script Info]\nScriptType: v4.00+\n[Events]\n"
+                   "Dialogue: 0,0:00:01.00,0:00:02.00,Sign,,0,0,0,,a\n"
+                   "Dialogue: 0,0:00:03.00,0:00:04.00,Note,,0,0,0,,b\n");
+        file.close();
+        Start();
+        messages_->AnswerOk = ok;
+        messages_->Asked.clear();
+        messages_->Shown.clear();
+        Open(CmdOpenBottomRight, path);
+        const QString tail =
+            "\", changed to \"Default\"!\n\nPress Cancel to ignore further warnings.";
+        std::vector<QString> asked{"Warning|Unknown style found: \"Sign" + tail};
+        if (ok)
+            asked.push_back("Warning|Unknown style found: \"Note" + tail);
+        QCOMPARE(messages_->Asked, asked);
+        QVERIFY(messages_->Shown.empty());
+        QVERIFY(Page(0)->source);
+        QCOMPARE(Page(0)->source->lines.size(), std::size_t(2));
+        for (const STSEntry& entry : Page(0)->source->Engine()->entries)
+            QCOMPARE(entry.style, std::string("Default"));
+    }
 };
 
 QTEST_MAIN(TWindowMessages)

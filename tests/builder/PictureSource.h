@@ -54,10 +54,10 @@ public:
         }
     }
 
-    bool Load(const QString&, CUserMessages*) override { return true; }
+    bool Load(const QString&, CMessageSink&) override { return true; }
     int GetRowCount(int) override { return Rows; }
 
-    bool GetLineImage(int index, SLineRequest& request) override
+    bool GetLineImage(int index, SLineRequest& request, CMessageSink&) override
     {
         ++Requests;
         const STestLine& spec = Specs.at(static_cast<std::size_t>(index));

@@ -22,7 +22,7 @@ public:
             lines.push_back(line);
         }
     }
-    bool Load(const QString&, CUserMessages*) override { return true; }
+    bool Load(const QString&, CMessageSink&) override { return true; }
 };
 
 // Lines with the given start and end times, in ms.
@@ -38,7 +38,7 @@ public:
             lines.push_back(line);
         }
     }
-    bool Load(const QString&, CUserMessages*) override { return true; }
+    bool Load(const QString&, CMessageSink&) override { return true; }
 };
 
 QString PastTheLimit(const QString& path, int line, const char* end, const char* limit)

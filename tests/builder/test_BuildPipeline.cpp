@@ -64,8 +64,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         WriteScripts(dir.filePath("top.srt"), dir.filePath("bottom.srt"), 40);
-        top = OpenSubtitleSource(dir.filePath("top.srt"), &styles[0]);
-        bottom = OpenSubtitleSource(dir.filePath("bottom.srt"), &styles[1]);
+        top = OpenSubtitleSource(dir.filePath("top.srt"), &styles[0], messages);
+        bottom = OpenSubtitleSource(dir.filePath("bottom.srt"), &styles[1], messages);
         ASSERT_TRUE(top && bottom);
         layouts[0].source = top.get();
         layouts[1].source = bottom.get();
@@ -84,7 +84,7 @@ protected:
                 test->progressed = true;
             return test->stop ? 0 : 1;
         };
-        return CSubBuilder().Build(job, layouts);
+        return CSubBuilder(messages).Build(job, layouts);
     }
 
     QTemporaryDir dir;
@@ -152,7 +152,7 @@ TEST(BuildPipeline, TheFirstFailingLineIsTheOneTold)
         SBuildJob job;
         job.outputPath = dir.filePath("failed.sup");
         job.jobs = jobs;
-        EXPECT_EQ(CSubBuilder().Build(job, layouts), EBuildResult::Failed);
+        EXPECT_EQ(CSubBuilder(messages).Build(job, layouts), EBuildResult::Failed);
         EXPECT_FALSE(QFile::exists(job.outputPath));
         ASSERT_EQ(messages.Shown.size(), std::size_t(1)) << jobs;
         EXPECT_EQ(messages.Shown[0], CPictureSource::FailureText(11)) << jobs;

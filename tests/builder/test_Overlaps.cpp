@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script);
         file.close();
-        auto source = OpenSubtitleSource(file.fileName(), &Style);
+        auto source = OpenSubtitleSource(file.fileName(), &Style, Messages);
         if (source)
             source->CheckTimings();
         return source;
@@ -157,7 +157,7 @@ TEST_F(OverlapTest, JoinedLinesAreStackedInOnePicture)
     QImage pictures[3];
     for (int i = 0; i < 3; ++i) {
         SLineRequest request;
-        ASSERT_TRUE(source->GetLineImage(i, request)) << i;
+        ASSERT_TRUE(source->GetLineImage(i, request, Messages)) << i;
         pictures[i] = request.image;
         ASSERT_FALSE(pictures[i].isNull()) << i;
     }
@@ -166,7 +166,7 @@ TEST_F(OverlapTest, JoinedLinesAreStackedInOnePicture)
     EXPECT_EQ(source->GetRowCount(source->lines[1].entryIndex), 2);
 
     // Reported with the script's path, one line per change.
-    ReportOverlapRepair("a.srt", repair);
+    ReportOverlapRepair(Messages, "a.srt", repair);
     EXPECT_EQ(Messages.Shown,
               std::vector<QString>{
                   "a.srt\nline 2: shown with line 1 from 00:00:02,500 to 00:00:03,000 (joined)"});
@@ -192,7 +192,7 @@ TEST_F(OverlapTest, MessagesOfTheBuildNameTheLinesAsLoaded)
     for (const Case& c : cases) {
         Messages.Shown.clear();
         SLineRequest request;
-        EXPECT_FALSE(source->GetLineImage(c.Line, request)) << c.Line;
+        EXPECT_FALSE(source->GetLineImage(c.Line, request, Messages)) << c.Line;
         EXPECT_EQ(Messages.Shown, std::vector<QString>{c.Message}) << c.Line;
     }
 }

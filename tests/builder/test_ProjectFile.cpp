@@ -77,7 +77,7 @@ protected:
         project.pages[1].style.Brightness = 70;
         project.pages[1].sourcePath = script;
         std::unique_ptr<CTextSub> source =
-            OpenSubtitleSource(script, &project.pages[1].style, nullptr, 3);
+            OpenSubtitleSource(script, &project.pages[1].style, messages, 3);
         EXPECT_TRUE(source);
         source->RemoveLine(1);
         source->lines[0].start = 1230;
@@ -106,7 +106,7 @@ TEST_F(ProjectFileTest, KeepsEveryEditTheStylesAndTheFrame)
     ASSERT_TRUE(WriteProject(path, saved, error)) << error.toStdString();
 
     SProject read;
-    ASSERT_TRUE(ReadProject(path, read, error)) << error.toStdString();
+    ASSERT_TRUE(ReadProject(path, read, error, messages)) << error.toStdString();
     EXPECT_EQ(read.videoSizeIndex, 2);
     EXPECT_EQ(read.frameRateIndex, 3);
     EXPECT_EQ(read.matrix, EMatrixChoice::Bt601);
@@ -119,7 +119,7 @@ TEST_F(ProjectFileTest, KeepsEveryEditTheStylesAndTheFrame)
 
     // Opened as a source: the project's lines, checked, not the script's.
     std::unique_ptr<CTextSub> source =
-        OpenProjectSource(read, 1, &read.pages[1].style, nullptr, error);
+        OpenProjectSource(read, 1, &read.pages[1].style, messages, error);
     ASSERT_TRUE(source);
     EXPECT_EQ(Describe(source->lines), Describe(saved.pages[1].lines));
     EXPECT_EQ(source->lines[2].source, source.get());
@@ -138,7 +138,7 @@ TEST_F(ProjectFileTest, StylesReadAsSettings)
     QString error;
     ASSERT_TRUE(WriteProject(path, saved, error));
     SSourceStyle bottom;
-    bottom.Load(PageSection(1), path);
+    bottom.Load(messages, PageSection(1), path);
     EXPECT_TRUE(bottom == saved.pages[1].style);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ProjectFileTest, AFolderMovedWithItsScriptsStillOpens)
     ASSERT_TRUE(QFile::remove(picture));
 
     SProject read;
-    ASSERT_TRUE(ReadProject(moved.filePath("film.tandeo"), read, error));
+    ASSERT_TRUE(ReadProject(moved.filePath("film.tandeo"), read, error, messages));
     EXPECT_EQ(read.pages[1].sourcePath, moved.filePath("film.srt"));
     EXPECT_EQ(read.pages[1].lines[2].imageFile, moved.filePath("logo.png"));
 }
@@ -163,7 +163,7 @@ TEST_F(ProjectFileTest, ALineNamingAMissingEntryIsRefused)
     SProject project = Edited();
     project.pages[1].lines[1].entryIndex = 9;
     QString error;
-    EXPECT_FALSE(OpenProjectSource(project, 1, &project.pages[1].style, nullptr, error));
+    EXPECT_FALSE(OpenProjectSource(project, 1, &project.pages[1].style, messages, error));
     EXPECT_EQ(error, "Bottom/Right line 2 names entry 10, which its script no longer has");
 }
 
@@ -197,7 +197,7 @@ TEST_F(ProjectFileTest, RefusesWhatIsNotAProjectOfOurs)
         SProject project;
         project.videoSizeIndex = 4;
         QString error;
-        EXPECT_FALSE(ReadProject(path, project, error)) << c.name;
+        EXPECT_FALSE(ReadProject(path, project, error, messages)) << c.name;
         EXPECT_EQ(error, c.reason) << c.name;
         EXPECT_EQ(project.videoSizeIndex, 4) << c.name;
     }

@@ -149,7 +149,8 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SOverlapping sources;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString sup = dir.filePath("both.sup");
     const QString pes = dir.filePath("both.pes");
     ASSERT_EQ(builder.Build(Job(sup, OutputSup), Layouts(&sources.Top, &sources.Bottom)),
@@ -189,7 +190,8 @@ TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         SOverlapping sources;
-        CSubBuilder builder;
+        CRecordedMessages messages;
+        CSubBuilder builder(messages);
 
         // Stopped at the third progress call.
         SProgressLog stop;
@@ -237,7 +239,8 @@ TEST(SubBuilder, ProgressAndLinesWithoutPicture)
                            {9000, 10000},
                            {11000, 12000}}};
     SProgressLog log;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString path = dir.filePath("out.sup");
     ASSERT_EQ(builder.Build(Job(path, OutputSup, &log), Layouts(&source, nullptr)),
               EBuildResult::Done);
@@ -266,7 +269,8 @@ TEST(SubBuilder, BuildsThatShowNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CPictureSource blank{{{1000, 2000, 400, 60, 0, true}, {3000, 4000, 400, 60, 0, true}}};
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     SProgressLog log;
     ASSERT_EQ(builder.Build(Job(dir.filePath("a.sup"), OutputSup, &log), Layouts(&blank, nullptr)),
               EBuildResult::Done);
@@ -293,7 +297,8 @@ TEST(SubBuilder, FullDiskFailsTheBuild)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SOverlapping sources;
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     const QString path = dir.filePath("full.sup");
     WriteFile(path, "older");
 
@@ -320,7 +325,8 @@ TEST(SubBuilder, WriteFailuresAreReportedWithThePath)
     const QString path = dir.filePath("full.sup");
     EBuildResult result = EBuildResult::Done;
     WithSmallFiles([&] {
-        result = CSubBuilder().Build(Job(path, OutputSup), Layouts(&sources.Top, &sources.Bottom));
+        result = CSubBuilder(messages).Build(Job(path, OutputSup),
+                                             Layouts(&sources.Top, &sources.Bottom));
     });
     EXPECT_EQ(result, EBuildResult::Failed);
     // A write cut short by the limit comes back without a reason of its own;
@@ -353,7 +359,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CRecordedMessages messages;
-        EXPECT_EQ(CSubBuilder().Build(Job(c.path, c.format), Layouts(nullptr, &source)),
+        EXPECT_EQ(CSubBuilder(messages).Build(Job(c.path, c.format), Layouts(nullptr, &source)),
                   EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         const QString shownPath = c.format == OutputPes ? c.path + ".mui" : c.path;
@@ -373,9 +379,9 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
         ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0555), 0);
         CRecordedMessages messages;
-        EXPECT_EQ(
-            CSubBuilder().Build(Job(closed + "/out.sup", OutputSup), Layouts(nullptr, &source)),
-            EBuildResult::Failed);
+        EXPECT_EQ(CSubBuilder(messages).Build(Job(closed + "/out.sup", OutputSup),
+                                              Layouts(nullptr, &source)),
+                  EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
         EXPECT_EQ(messages.Shown[0], closed + "/out.sup\r\n" + std::strerror(EACCES));
         chmod(QFile::encodeName(closed).constData(), 0755);
@@ -407,10 +413,10 @@ TEST(SubBuilder, BuildOntoAFullFilesystem)
     std::vector<QString> shown;
     {
         CRecordedMessages messages;
-        results[0] = CSubBuilder().Build(Job(dir.filePath("new.sup"), OutputSup),
-                                         Layouts(&sources.Top, &sources.Bottom));
-        results[1] =
-            CSubBuilder().Build(Job(old, OutputSup), Layouts(&sources.Top, &sources.Bottom));
+        results[0] = CSubBuilder(messages).Build(Job(dir.filePath("new.sup"), OutputSup),
+                                                 Layouts(&sources.Top, &sources.Bottom));
+        results[1] = CSubBuilder(messages).Build(Job(old, OutputSup),
+                                                 Layouts(&sources.Top, &sources.Bottom));
         shown = messages.Shown;
     }
     const QStringList left = Entries(dir);
@@ -433,7 +439,8 @@ TEST(SubBuilder, FfmpegShowsEveryLineAtItsPlaceAndTime)
     // The job's automatic matrix makes BT.709 palettes for the 1920 x 1080
     // frame, the matrix ffmpeg converts HD palettes with.
     const SBuildJob job = Job(dir.filePath("both.sup"), OutputSup);
-    CSubBuilder builder;
+    CRecordedMessages messages;
+    CSubBuilder builder(messages);
     ASSERT_EQ(builder.Build(job, Layouts(&sources.Top, &sources.Bottom)), EBuildResult::Done);
 
     // The centre column of the frame, top band and bottom band stacked.
@@ -532,7 +539,7 @@ TEST(SubBuilder, AdjustmentsAreReportedWithLineAndTime)
     CPictureSource bottom{{{1000, 2000, 400, 60, qRgb(40, 40, 230)}, {4000, 4120}}};
     CRecordedMessages messages;
     const QString path = dir.filePath("adjusted.sup");
-    ASSERT_EQ(CSubBuilder().Build(Job(path, OutputSup), Layouts(&top, &bottom)),
+    ASSERT_EQ(CSubBuilder(messages).Build(Job(path, OutputSup), Layouts(&top, &bottom)),
               EBuildResult::Done);
     ASSERT_EQ(messages.Shown.size(), 1u);
     const QString expected =

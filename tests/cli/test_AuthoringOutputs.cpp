@@ -34,10 +34,10 @@ const QString Sintel = QStringLiteral(TANDEO_FIXTURES_DIR "/sintel/sintel_en.srt
 const QString Chinese = QStringLiteral(TANDEO_SAMPLES_DIR "/top-zh.srt");
 constexpr double Film = 24000.0 / 1001;
 
-int Tandeo(QStringList args, std::string* errors = nullptr)
+int Tandeo(QStringList args, CUserMessages& messages, std::string* errors = nullptr)
 {
     std::ostringstream out, err;
-    const int status = RunCommandLine(args, out, err);
+    const int status = RunCommandLine(args, out, err, messages);
     if (errors)
         *errors = err.str();
     return status;
@@ -120,8 +120,8 @@ public:
                     QImage(folder + "/" + graphic.file).convertToFormat(QImage::Format_ARGB32);
             }
     }
-    bool Load(const QString&, CUserMessages*) override { return true; }
-    bool GetLineImage(int index, SLineRequest& request) override
+    bool Load(const QString&, CMessageSink&) override { return true; }
+    bool GetLineImage(int index, SLineRequest& request, CMessageSink&) override
     {
         const SSubLine& line = lines.at(static_cast<std::size_t>(index));
         request.image = pictures_.at(line.imageFile);
@@ -151,7 +151,7 @@ protected:
         const int status = Tandeo(QStringList{"build", "--top", Chinese, "--bottom", Sintel, "-o",
                                               out, "--settings", settings, "--quiet", "--force"} +
                                       more,
-                                  &errors);
+                                  messages, &errors);
         EXPECT_EQ(status, 0) << errors;
         return status;
     }
@@ -275,7 +275,7 @@ TEST_F(AuthoringOutputsTest, EventsAreTheStreamsStatesAndBuildBack)
     layouts[1].source = &bottom;
     SBuildJob job;
     job.outputPath = dir.filePath("back.sup");
-    ASSERT_EQ(CSubBuilder().Build(job, layouts), EBuildResult::Done);
+    ASSERT_EQ(CSubBuilder(messages).Build(job, layouts), EBuildResult::Done);
     EXPECT_EQ(StatesOf(dir.filePath("back.sup")), direct);
 }
 
@@ -320,7 +320,7 @@ TEST_F(AuthoringOutputsTest, AFailedIndexLeavesNothing)
     std::string errors;
     EXPECT_EQ(Tandeo({"build", "--bottom", Sintel, "-o", dir.filePath("taken.xml"), "--settings",
                       settings, "--quiet", "--force"},
-                     &errors),
+                     messages, &errors),
               2);
     EXPECT_EQ(QDir(dir.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -353,7 +353,7 @@ TEST_F(AuthoringOutputsTest, ForcedLinesAreTheOnlyOnesShownWithSubtitlesOff)
     const QString sup = dir.filePath("signs.sup");
     std::string errors;
     ASSERT_EQ(Tandeo({"build", "--bottom", script, "-o", sup, "--settings", settings, "--quiet"},
-                     &errors),
+                     messages, &errors),
               0)
         << errors;
     SStreamContent content = ReadStreamFile(sup);
@@ -393,7 +393,8 @@ TEST_F(AuthoringOutputsTest, ForcedLinesAreTheOnlyOnesShownWithSubtitlesOff)
 
     // The page's switch forces every line.
     ASSERT_EQ(Tandeo({"build", "--bottom", script, "-o", sup, "--settings", settings, "--quiet",
-                      "--force", "--set", "Bottom/Forced=1"}),
+                      "--force", "--set", "Bottom/Forced=1"},
+                     messages),
               0);
     const std::vector<int> page = inkAt({"-forced_subs_only", "1"});
     ASSERT_EQ(page.size(), 2u);
@@ -413,7 +414,8 @@ TEST_F(AuthoringOutputsTest, BrightnessScalesTheLuma)
         const QString sup = dir.filePath(QString("white%1.sup").arg(brightness));
         EXPECT_EQ(Tandeo({"build", "--bottom", script, "-o", sup, "--settings", settings, "--quiet",
                           "--set", QString("Bottom/Brightness=%1").arg(brightness), "--set",
-                          "Bottom/EnableShadow=0"}),
+                          "Bottom/EnableShadow=0"},
+                         messages),
                   0);
         SStreamContent content = ReadStreamFile(sup);
         int y = 0;

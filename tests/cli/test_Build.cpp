@@ -43,7 +43,7 @@ protected:
         args << "--settings" << Settings << "--quiet";
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunCommandLine(args, out, err);
+        const int status = RunCommandLine(args, out, err, Messages);
         return {status, out.str(), err.str()};
     }
 

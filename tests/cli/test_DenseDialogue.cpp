@@ -157,7 +157,7 @@ protected:
             EXPECT_EQ(
                 RunTandeo({"render", Scripts[side], QString::number(index + 1), "-o", png, "--side",
                            SideNames[side], "--video-size", "1920x1080", "--settings", Settings},
-                          &output),
+                          Messages, &output),
                 0)
                 << output;
             image = QImage(png).convertToFormat(QImage::Format_RGB32);
@@ -201,12 +201,12 @@ TEST_P(DenseDialogueTest, TheStreamHoldsAndFfmpegDrawsItToTheEnd)
     ASSERT_EQ(
         RunTandeo({"build", "--top", Scripts[0], "--bottom", Scripts[1], "-o", sup, "--video-size",
                    "1920x1080", "--fps", rate.Label, "--settings", Settings, "--force", "--quiet"},
-                  &output),
+                  Messages, &output),
         0)
         << output;
 
     std::string report;
-    EXPECT_EQ(RunTandeo({"verify", sup}, &output, &report), 0) << report << output;
+    EXPECT_EQ(RunTandeo({"verify", sup}, Messages, &output, &report), 0) << report << output;
 
     // Probes where both sources show a line: one early, one half way, and
     // three in the last stretch, the very end among them.

@@ -67,7 +67,7 @@ protected:
                              SamplesDir + "/bottom-en.srt", "-o", output, "--video-size",
                              "1920x1080", "--fps", "23.976", "--matrix", "709", "--settings",
                              Settings, "--force", "--quiet"},
-                            &errors),
+                            Messages, &errors),
                   0)
             << errors;
     }
@@ -90,7 +90,7 @@ protected:
             EXPECT_EQ(
                 RunTandeo({"render", SamplesDir + "/" + Sides[side].Script, QString::number(line),
                            "-o", png, "--side", Sides[side].Side, "--settings", Settings},
-                          &errors),
+                          Messages, &errors),
                 0)
                 << errors;
             image = QImage(png).convertToFormat(QImage::Format_RGB32);

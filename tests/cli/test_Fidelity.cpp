@@ -179,9 +179,9 @@ protected:
             build << QString("--%1").arg(Sides[s]) << Scripts[s];
         }
         std::string errors;
-        ASSERT_EQ(
-            RunTandeo(build + QStringList{"-o", sup, "--quiet"} + CommonOptions(c, frame), &errors),
-            0)
+        ASSERT_EQ(RunTandeo(build + QStringList{"-o", sup, "--quiet"} + CommonOptions(c, frame),
+                            Messages, &errors),
+                  0)
             << errors;
     }
 
@@ -208,10 +208,11 @@ protected:
             ASSERT_EQ(RunTandeo(render +
                                     QStringList{"-o", png, "--background", ColourName(background)} +
                                     common,
-                                &errors),
+                                Messages, &errors),
                       0)
                 << errors;
-            ASSERT_EQ(RunTandeo(render + QStringList{"-o", bare, "--line-only"} + common, &errors),
+            ASSERT_EQ(RunTandeo(render + QStringList{"-o", bare, "--line-only"} + common, Messages,
+                                &errors),
                       0)
                 << errors;
             const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);

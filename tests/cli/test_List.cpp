@@ -33,7 +33,7 @@ protected:
         args << "--settings" << Settings;
         std::ostringstream out;
         std::ostringstream err;
-        SResult result{RunCommandLine(args, out, err), {}, err.str()};
+        SResult result{RunCommandLine(args, out, err, Messages), {}, err.str()};
         std::istringstream in(out.str());
         for (std::string line; std::getline(in, line);)
             result.Lines.push_back(line);

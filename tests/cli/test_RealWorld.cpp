@@ -178,8 +178,8 @@ TEST_P(RealWorldTest, ReadsTheEntriesAndBuilds)
 
     std::string errors;
     std::string output;
-    const int read =
-        RunTandeo(QStringList{"script"} + CodePage(f) + QStringList{path}, &errors, &output);
+    const int read = RunTandeo(QStringList{"script"} + CodePage(f) + QStringList{path}, Messages,
+                               &errors, &output);
     const QString sup = Dir.filePath("out.sup");
     const QString settings = Dir.filePath("empty.ini");
     {
@@ -210,7 +210,7 @@ TEST_P(RealWorldTest, ReadsTheEntriesAndBuilds)
         // Refused, and said so.
         std::string buildErrors;
         Messages.Shown.clear();
-        EXPECT_NE(RunTandeo(build, &buildErrors), 0);
+        EXPECT_NE(RunTandeo(build, Messages, &buildErrors), 0);
         EXPECT_FALSE(buildErrors.empty() && Messages.Shown.empty()) << "refused without a message";
         EXPECT_FALSE(QFileInfo::exists(sup));
         return;
@@ -218,7 +218,7 @@ TEST_P(RealWorldTest, ReadsTheEntriesAndBuilds)
     if (f.Read > MostBuiltLines)
         GTEST_SKIP() << f.Read << " lines are built in optimised builds only";
     std::string buildErrors;
-    ASSERT_EQ(RunTandeo(build, &buildErrors), 0) << buildErrors;
+    ASSERT_EQ(RunTandeo(build, Messages, &buildErrors), 0) << buildErrors;
     SModelReport report;
     std::string problem;
     ASSERT_TRUE(CheckStreamFile(sup, report, problem)) << problem;

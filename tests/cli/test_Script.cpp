@@ -18,12 +18,18 @@ struct SResult {
     std::string Err;
 };
 
-SResult Script(const QString& path)
+SResult Script(const QString& path, CUserMessages& messages)
 {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = RunCommandLine({"script", path}, out, err);
+    const int status = RunCommandLine({"script", path}, out, err, messages);
     return {status, out.str(), err.str()};
+}
+
+SResult Script(const QString& path)
+{
+    CStandardErrorMessages messages;
+    return Script(path, messages);
 }
 
 QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
@@ -80,20 +86,52 @@ TEST(ScriptCommand, FramesAndFailures)
         broken += QByteArray::number(i) + "\n00:00:0" + QByteArray::number(i) + ",000 --> 00:00:0" +
                   QByteArray::number(i) + ",500\nText\n\n";
     broken += "4\nnot a time\n";
-    const SResult damaged = Script(Write(dir, "damaged.srt", broken));
+    const SResult damaged = Script(Write(dir, "damaged.srt", broken), messages);
     EXPECT_EQ(damaged.Status, 0);
     EXPECT_NE(damaged.Out.find("entries: 3\n"), std::string::npos) << damaged.Out;
     EXPECT_EQ(messages.Shown, std::vector<QString>{"line 14: skipped, no valid time"});
 
     messages.Shown.clear();
-    const SResult syntax = Script(
-        Write(dir, "broken.ass",
-              "[Script Info]\n[Events]\n"
-              "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n[Script Info]\n"));
+    const SResult syntax =
+        Script(Write(dir, "broken.ass",
+                     "[Script Info]\n[Events]\n"
+                     "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n[Script Info]\n"),
+               messages);
     EXPECT_EQ(syntax.Status, 2);
     EXPECT_TRUE(messages.Shown.empty());
     EXPECT_NE(syntax.Err.find("broken.ass: Syntax error at line 4!\n"), std::string::npos)
         << syntax.Err;
+}
+
+// The reading only names the styles a script lacks; the command line asks
+// about them, one name at a time until the user cancels, and the entries
+// are in "Default" whatever the answer.
+TEST(ScriptCommand, AsksAboutMissingStylesUntilCancelled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = Write(dir, "styles.ass",
+                               "[Script Info]\nScriptType: v4.00+\n\n[Events]\n"
+                               "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                               "Effect, Text\n"
+                               "Dialogue: 0,0:00:01.00,0:00:02.00,Sign,,0,0,0,,a\n"
+                               "Dialogue: 0,0:00:03.00,0:00:04.00,Note,,0,0,0,,b\n"
+                               "Dialogue: 0,0:00:05.00,0:00:06.00,Sign,,0,0,0,,c\n");
+    const QString tail = "\", changed to \"Default\"!\n\nPress Cancel to ignore further warnings.";
+    for (const bool ok : {true, false}) {
+        CRecordedMessages messages;
+        messages.AnswerOk = ok;
+        const SResult result = Script(path, messages);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        std::vector<QString> asked{"Warning|Unknown style found: \"Sign" + tail};
+        if (ok)
+            asked.push_back("Warning|Unknown style found: \"Note" + tail);
+        EXPECT_EQ(messages.Asked, asked) << ok;
+        EXPECT_TRUE(messages.Shown.empty()) << ok;
+        EXPECT_NE(result.Out.find("entries: 3\n"), std::string::npos) << result.Out;
+        for (const char* text : {"  Default  a\n", "  Default  b\n", "  Default  c\n"})
+            EXPECT_NE(result.Out.find(text), std::string::npos) << ok << '\n' << result.Out;
+    }
 }
 
 namespace {

@@ -136,7 +136,7 @@ TEST(SecondDecoderTest, GstreamerShowsWhatFfmpegShowsFromTheSameMatroskaFile)
     ASSERT_EQ(
         RunTandeo({"build", "--top", scripts[0], "--bottom", scripts[1], "-o", sup, "--video-size",
                    "1920x1080", "--fps", "23.976", "--settings", settings, "--quiet"},
-                  &errors),
+                  messages, &errors),
         0)
         << errors;
 

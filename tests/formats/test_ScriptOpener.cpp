@@ -82,7 +82,7 @@ TEST_F(ScriptOpenerTest, ReadersByContent)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        ASSERT_TRUE(script.OpenScriptFile(Write("script.txt", c.Text), 1, "")) << c.Name;
+        ASSERT_TRUE(script.OpenScriptFile(Write("script.txt", c.Text), 1, "", Messages)) << c.Name;
         EXPECT_EQ(script.readerName, c.Reader) << c.Name;
         EXPECT_EQ(script.timingMode, c.Timing) << c.Name;
         EXPECT_EQ(script.entries.size(), c.Entries) << c.Name;
@@ -99,7 +99,7 @@ TEST_F(ScriptOpenerTest, SyntaxErrorAfterEntriesStopsTheSearch)
                             "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n"
                             "[Script Info]\n";
     CSimpleTextSubtitle script;
-    EXPECT_FALSE(script.OpenScriptFile(Write("broken.ass", text), 1, ""));
+    EXPECT_FALSE(script.OpenScriptFile(Write("broken.ass", text), 1, "", Messages));
     // Where it failed is for the opener's caller to tell, with the file.
     EXPECT_EQ(script.readFailure, CSimpleTextSubtitle::SyntaxError);
     EXPECT_EQ(script.syntaxErrorLine, 5);
@@ -113,7 +113,7 @@ TEST_F(ScriptOpenerTest, DamagedBlocksAreLeftOutWithOneWarning)
                             "12\n00:00:07 ==> x\nlost\n\n" +
                             "13\n-00:00:01,000 --> 00:00:09,000\nearly\n";
     CSimpleTextSubtitle script;
-    ASSERT_TRUE(script.OpenScriptFile(Write("damaged.srt", text), 1, ""));
+    ASSERT_TRUE(script.OpenScriptFile(Write("damaged.srt", text), 1, "", Messages));
     EXPECT_EQ(script.readerName, "SubRip");
     ASSERT_EQ(script.entries.size(), 12u);
     EXPECT_EQ(script.entries[10].text, "more");
@@ -127,18 +127,18 @@ TEST_F(ScriptOpenerTest, FilesNoReaderTakes)
 {
     for (const QByteArray& text : {QByteArray(), QByteArray("just some words\nand more\n")}) {
         CSimpleTextSubtitle script;
-        EXPECT_FALSE(script.OpenScriptFile(Write("none.txt", text), 1, ""));
+        EXPECT_FALSE(script.OpenScriptFile(Write("none.txt", text), 1, "", Messages));
         EXPECT_TRUE(Messages.Shown.empty());
     }
     CSimpleTextSubtitle script;
-    EXPECT_FALSE(script.OpenScriptFile(Dir.filePath("missing.srt"), 1, ""));
+    EXPECT_FALSE(script.OpenScriptFile(Dir.filePath("missing.srt"), 1, "", Messages));
 }
 
 TEST_F(ScriptOpenerTest, DefaultStyleNameAndSource)
 {
     CSimpleTextSubtitle script;
     const QString path = Write("movie.en.srt", SubRipBlocks(2));
-    ASSERT_TRUE(script.OpenScriptFile(path, 134, ""));
+    ASSERT_TRUE(script.OpenScriptFile(path, 134, "", Messages));
     EXPECT_EQ(script.name, "en");
     EXPECT_EQ(script.path, path.toStdString());
     EXPECT_EQ(script.sourceEncoding, Ascii);
@@ -146,7 +146,7 @@ TEST_F(ScriptOpenerTest, DefaultStyleNameAndSource)
     EXPECT_EQ(script.styles.at("Default")->charSet, 134);
     EXPECT_TRUE(script.defaultStyleGenerated);
 
-    ASSERT_TRUE(script.OpenScriptFile(path, 1, "given"));
+    ASSERT_TRUE(script.OpenScriptFile(path, 1, "given", Messages));
     EXPECT_EQ(script.name, "given");
 }
 
@@ -161,7 +161,7 @@ TEST_F(ScriptOpenerTest, StyleSideFileJoinsTheScript)
           "[Events]\n" +
               Dialogue("0:00:03.00", "0:00:04.00", "Default", "from the side"));
     CSimpleTextSubtitle script;
-    ASSERT_TRUE(script.OpenScriptFile(path, 1, ""));
+    ASSERT_TRUE(script.OpenScriptFile(path, 1, "", Messages));
     EXPECT_EQ(script.styles.at("Default")->fontName, "Side Font");
     EXPECT_EQ(script.styles.at("Default2")->fontName, "Arial");
     ASSERT_EQ(script.entries.size(), 2u);
@@ -170,29 +170,41 @@ TEST_F(ScriptOpenerTest, StyleSideFileJoinsTheScript)
     EXPECT_FALSE(script.defaultStyleGenerated);
 }
 
-TEST_F(ScriptOpenerTest, MissingStylesWarnOncePerName)
+TEST_F(ScriptOpenerTest, MissingStylesComeBackOncePerNameUnasked)
 {
     const QByteArray text = SsaScript + Dialogue("0:00:01.00", "0:00:02.00", "Sign", "a") +
                             Dialogue("0:00:03.00", "0:00:04.00", "Sign", "b") +
-                            Dialogue("0:00:05.00", "0:00:06.00", "Note", "c");
+                            Dialogue("0:00:05.00", "0:00:06.00", "Default", "c") +
+                            Dialogue("0:00:07.00", "0:00:08.00", "Note", "d");
     CSimpleTextSubtitle script;
-    ASSERT_TRUE(script.OpenScriptFile(Write("styles.ass", text), 1, ""));
-    EXPECT_EQ(Messages.Asked.size(), 2u);
+    ASSERT_TRUE(script.OpenScriptFile(Write("styles.ass", text), 1, "", Messages));
+    // The reading asks nothing and tells nothing: the names are for the
+    // front end to ask about.
+    EXPECT_TRUE(Messages.Asked.empty());
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_EQ(script.unknownStyles, (std::vector<std::string>{"Sign", "Note"}));
     for (const STSEntry& entry : script.entries)
         EXPECT_EQ(entry.style, "Default");
+
+    // A script whose styles are all there, read into the same model,
+    // leaves no names of the one before.
+    ASSERT_TRUE(script.OpenScriptFile(
+        Write("known.ass", SsaScript + Dialogue("0:00:01.00", "0:00:02.00", "Default", "a")), 1, "",
+        Messages));
+    EXPECT_TRUE(script.unknownStyles.empty());
 }
 
 TEST_F(ScriptOpenerTest, RealFiles)
 {
     const QString fixtures = TANDEO_FIXTURES_DIR;
     CSimpleTextSubtitle sintel;
-    ASSERT_TRUE(sintel.OpenScriptFile(fixtures + "/sintel/sintel_en.srt", 1, ""));
+    ASSERT_TRUE(sintel.OpenScriptFile(fixtures + "/sintel/sintel_en.srt", 1, "", Messages));
     EXPECT_EQ(sintel.readerName, "SubRip");
     EXPECT_EQ(sintel.entries.size(), 26u);
 
     CSimpleTextSubtitle images;
     ASSERT_TRUE(images.OpenScriptFile(
-        fixtures + "/aegisub-fonts/subtitle_with_attached_images_aegisub.ass", 1, ""));
+        fixtures + "/aegisub-fonts/subtitle_with_attached_images_aegisub.ass", 1, "", Messages));
     EXPECT_EQ(images.readerName, "SubStation Alpha");
     EXPECT_TRUE(Messages.Shown.empty());
 }
@@ -217,7 +229,7 @@ TEST_F(ScriptOpenerTest, RealFilesThatNeedRecovery)
         ASSERT_EQ(expected.count(path), 1u);
         const QList<QByteArray>& fields = expected[path];
         CSimpleTextSubtitle script;
-        ASSERT_TRUE(script.OpenScriptFile(realWorld + path, 1, ""));
+        ASSERT_TRUE(script.OpenScriptFile(realWorld + path, 1, "", Messages));
         EXPECT_EQ(script.readerName, "SubRip");
         ASSERT_EQ(script.entries.size(), fields[3].toULongLong());
         EXPECT_EQ(script.entries[0].start, fields[4].toInt());
@@ -251,7 +263,7 @@ TEST_F(ScriptOpenerTest, EncodingsOfTheFile)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        ASSERT_TRUE(script.OpenScriptFile(Write("enc.srt", c.Bytes), 1, "")) << c.Name;
+        ASSERT_TRUE(script.OpenScriptFile(Write("enc.srt", c.Bytes), 1, "", Messages)) << c.Name;
         EXPECT_EQ(script.sourceEncoding, c.Encoding) << c.Name;
         ASSERT_EQ(script.entries.size(), 1u) << c.Name;
         EXPECT_EQ(script.EntryText(0), QString::fromUtf8("Caf\xc3\xa9 \xe4\xb8\xad")) << c.Name;
@@ -287,7 +299,7 @@ TEST_F(ScriptOpenerTest, EveryReaderAnswersOnHostileInput)
         // The opener either names the reader that took the file or leaves
         // nothing behind and says why.
         CSimpleTextSubtitle script;
-        if (script.OpenScriptFile(path, 1, "")) {
+        if (script.OpenScriptFile(path, 1, "", Messages)) {
             EXPECT_FALSE(script.readerName.empty()) << "input " << i;
         } else {
             EXPECT_TRUE(script.entries.empty()) << "input " << i;
@@ -298,6 +310,6 @@ TEST_F(ScriptOpenerTest, EveryReaderAnswersOnHostileInput)
     // Neither nothing nor noise is a script.
     for (std::size_t i : {0u, 1u, 2u}) {
         CSimpleTextSubtitle script;
-        EXPECT_FALSE(script.OpenScriptFile(Write("hostile.txt", inputs[i]), 1, "")) << i;
+        EXPECT_FALSE(script.OpenScriptFile(Write("hostile.txt", inputs[i]), 1, "", Messages)) << i;
     }
 }

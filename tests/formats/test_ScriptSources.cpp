@@ -128,7 +128,7 @@ TEST_F(ScriptSourcesTest, AddedFormats)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text));
+        const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text), Messages);
         ASSERT_EQ(opened.failure, SScriptOpen::None)
             << c.Name << ": " << opened.error.toStdString();
         EXPECT_EQ(script.readerName, c.Reader) << c.Name;
@@ -156,7 +156,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text));
+        const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text), Messages);
         ASSERT_EQ(opened.failure, SScriptOpen::None)
             << c.Name << ": " << opened.error.toStdString();
         EXPECT_EQ(script.sourceEncoding, Ascii) << c.Name;
@@ -168,7 +168,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
     }
     // UTF-8 stays Unicode text.
     CSimpleTextSubtitle script;
-    ASSERT_EQ(OpenSubtitleScript(script, Write("u.mpl", "[10][25]Caf\xc3\xa9\n")).failure,
+    ASSERT_EQ(OpenSubtitleScript(script, Write("u.mpl", "[10][25]Caf\xc3\xa9\n"), Messages).failure,
               SScriptOpen::None);
     EXPECT_EQ(script.sourceEncoding, Utf8);
     ASSERT_EQ(script.entries.size(), 1u);
@@ -182,13 +182,14 @@ TEST_F(ScriptSourcesTest, SbvAndSubViewerApart)
 {
     CSimpleTextSubtitle script;
     ASSERT_EQ(
-        OpenSubtitleScript(script, Write("sv.sub", "00:00:01.50,00:00:03.00\nHello\n")).failure,
+        OpenSubtitleScript(script, Write("sv.sub", "00:00:01.50,00:00:03.00\nHello\n"), Messages)
+            .failure,
         SScriptOpen::None);
     EXPECT_EQ(script.readerName, "SubViewer");
     EXPECT_EQ(Entries(script), (std::vector<SEntry>{{1500, 3000, "Hello"}}));
 
     const SScriptOpen broken = OpenSubtitleScript(
-        script, Write("b.sbv", "0:00:01.000,0:00:02.000\nOne\n\n0:00:03.000\nTwo\n"));
+        script, Write("b.sbv", "0:00:01.000,0:00:02.000\nOne\n\n0:00:03.000\nTwo\n"), Messages);
     EXPECT_EQ(broken.failure, SScriptOpen::SyntaxError);
     EXPECT_EQ(broken.error, "Syntax error at line 4!");
     EXPECT_TRUE(Messages.Shown.empty());
@@ -231,7 +232,7 @@ TEST_F(ScriptSourcesTest, FilesNothingTakes)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        const SScriptOpen opened = OpenSubtitleScript(script, c.Path);
+        const SScriptOpen opened = OpenSubtitleScript(script, c.Path, Messages);
         EXPECT_EQ(opened.failure, c.Failure) << c.Name;
         EXPECT_TRUE(script.entries.empty()) << c.Name;
     }
@@ -336,7 +337,7 @@ protected:
 TEST_F(VideoTracksTest, FirstTrackOrTrackN)
 {
     CSimpleTextSubtitle script;
-    SScriptOpen opened = OpenSubtitleScript(script, Mkv);
+    SScriptOpen opened = OpenSubtitleScript(script, Mkv, Messages);
     ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
     EXPECT_TRUE(opened.media);
     EXPECT_TRUE(opened.fromMedia.container);
@@ -356,7 +357,7 @@ TEST_F(VideoTracksTest, FirstTrackOrTrackN)
     EXPECT_EQ(script.name, "movie");
 
     // The SSA track brings the styles and play resolution of its header.
-    opened = OpenSubtitleScript(script, Mkv + "#2");
+    opened = OpenSubtitleScript(script, Mkv + "#2", Messages);
     ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
     EXPECT_EQ(opened.fromMedia.chosen, 2);
     EXPECT_EQ(script.scriptSize, (SSize{1280, 720}));
@@ -372,7 +373,7 @@ TEST_F(VideoTracksTest, FirstTrackOrTrackN)
     EXPECT_EQ(script.styles["Sign"]->alignment, 8);
     EXPECT_EQ(script.styles["Sign"]->margins, (SMargins{11, 13, 12, 13}));
 
-    opened = OpenSubtitleScript(script, Mp4);
+    opened = OpenSubtitleScript(script, Mp4, Messages);
     ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
     EXPECT_EQ(opened.fromMedia.tracks.size(), 1u);
     EXPECT_EQ(opened.fromMedia.tracks[0].codec, "mov_text");
@@ -418,7 +419,7 @@ TEST_F(VideoTracksTest, TracksThatCannotBeRead)
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
-        const SScriptOpen opened = OpenSubtitleScript(script, c.Path);
+        const SScriptOpen opened = OpenSubtitleScript(script, c.Path, Messages);
         EXPECT_EQ(opened.failure, SScriptOpen::MediaError) << c.Name;
         EXPECT_TRUE(opened.error.startsWith(c.Error))
             << c.Name << ": " << opened.error.toStdString();
@@ -432,7 +433,7 @@ TEST_F(VideoTracksTest, HashInAFileName)
 {
     const QString plain = Write("movie.mkv#1", TwoCues);
     CSimpleTextSubtitle script;
-    const SScriptOpen opened = OpenSubtitleScript(script, plain);
+    const SScriptOpen opened = OpenSubtitleScript(script, plain, Messages);
     ASSERT_EQ(opened.failure, SScriptOpen::None);
     EXPECT_FALSE(opened.media);
     EXPECT_EQ(script.readerName, "SubRip");

@@ -142,22 +142,31 @@ TEST(SimpleTextSubtitle, RegisteringClashingStyles)
 
 TEST(SimpleTextSubtitle, UnknownStylesWarnOncePerNameUntilCancelled)
 {
+    // The model names the missing styles; the front end warns about them,
+    // one question a name until the user cancels. Either way the entries
+    // are drawn in "Default".
     for (bool ok : {true, false}) {
-        CRecordedMessages messages;
-        messages.AnswerOk = ok;
         CSimpleTextSubtitle script;
         script.EnsureDefaultStyle(1);
         for (const char* style : {"Sign", "Note", "Sign", "Sign", "Note", "Default"})
             Add(script, "x", 0, 10, style);
         script.ReplaceUnknownStyles();
+        EXPECT_EQ(script.unknownStyles, (std::vector<std::string>{"Sign", "Note"}));
         for (const STSEntry& entry : script.entries)
             EXPECT_EQ(entry.style, "Default");
+
+        CRecordedMessages messages;
+        messages.AnswerOk = ok;
+        AskAboutUnknownStyles(messages, script.unknownStyles);
         const QString tail =
             "\", changed to \"Default\"!\n\nPress Cancel to ignore further warnings.";
         std::vector<QString> expected{"Warning|Unknown style found: \"Sign" + tail};
         if (ok)
             expected.push_back("Warning|Unknown style found: \"Note" + tail);
         EXPECT_EQ(messages.Asked, expected) << ok;
+        EXPECT_TRUE(messages.Shown.empty()) << ok;
+        for (const STSEntry& entry : script.entries)
+            EXPECT_EQ(entry.style, "Default") << ok;
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(LineStyleStore, AFreshFileGivesTheStoredDefaults)
     // must keep.
     SSourceStyle style = EveryFieldChanged(MakePicture("old.png"));
     style.text.LineAlignment = 0;
-    style.Load(PageSection(0));
+    style.Load(Messages, PageSection(0));
 
     SSourceStyle expected;  // the record, except where absent keys differ
     expected.text.FontSize = 42.0f;
@@ -133,7 +133,7 @@ TEST_F(LineStyleStore, EveryKeyRoundTrips)
     const SSourceStyle saved = EveryFieldChanged(MakePicture("texture.png"));
     ASSERT_TRUE(saved.Save("Top"));
     SSourceStyle loaded;
-    loaded.Load("Top");
+    loaded.Load(Messages, "Top");
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(loaded.text.ShadowOffset, (SShadowOffset{-2, -3}));
     EXPECT_EQ(loaded.text.LgRect, (SLgRect{-5, -7, 300, -1}));
@@ -164,7 +164,7 @@ TEST_F(LineStyleStore, HandWrittenValuesAreTaken)
     WriteIni("[Bottom]\nTextColor=255\nTextColor2=65280\nOutlineColor=16711680\n"
              "FontSize=30\nLeftToRight=0\nEnableShadow=7\n");
     SSourceStyle style;
-    style.Load("Bottom");
+    style.Load(Messages, "Bottom");
     EXPECT_EQ(style.text.TextColor, 0xFFFF0000u);
     EXPECT_EQ(style.text.TextColor2, 0xFF00FF00u);
     EXPECT_EQ(style.text.OutlineColor, 0xFF0000FFu);
@@ -180,7 +180,7 @@ TEST_F(LineStyleStore, FontSizeIsStoredAsItsIntegerPart)
     ASSERT_TRUE(style.Save("Top"));
     EXPECT_EQ(ReadSettingInt("Top", "FontSize", -1), 59);
     SSourceStyle loaded;
-    loaded.Load("Top");
+    loaded.Load(Messages, "Top");
     EXPECT_EQ(loaded.text.FontSize, 59.0f);
 }
 
@@ -196,7 +196,7 @@ TEST_F(LineStyleStore, LineAlignmentAboveTwoIsIgnored)
         ASSERT_TRUE(WriteSettingInt("Top", "LineAlignment", c.Stored));
         SSourceStyle style;
         style.text.LineAlignment = c.Before;
-        style.Load("Top");
+        style.Load(Messages, "Top");
         EXPECT_EQ(style.text.LineAlignment, c.After);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(LineStyleStore, BlocksOfAnotherSizeKeepTheRecordValue)
     ASSERT_TRUE(WriteSettingBytes("Top", "LgRect", QByteArray(12, '\x01')));
     ASSERT_TRUE(WriteSettingBytes("Top", "ShadowOffset", QByteArray(9, '\x01')));
     SSourceStyle style;
-    style.Load("Top");
+    style.Load(Messages, "Top");
     EXPECT_EQ(style.text.LgRect, SLgRect{});
     EXPECT_EQ(style.text.ShadowOffset, SShadowOffset{});
 }
@@ -223,8 +223,8 @@ TEST_F(LineStyleStore, EachPageHasItsOwnSection)
     EXPECT_EQ(PageSection(1), "Bottom");
 
     SSourceStyle loadedTop, loadedBottom;
-    loadedTop.Load("Top");
-    loadedBottom.Load("Bottom");
+    loadedTop.Load(Messages, "Top");
+    loadedBottom.Load(Messages, "Bottom");
     EXPECT_EQ(loadedTop, top);
     EXPECT_EQ(loadedBottom, bottom);
 }
@@ -250,14 +250,14 @@ TEST_F(LineStyleStore, TextureImageMustOpen)
     }
 
     CTextTmp text;
-    EXPECT_TRUE(text.SetTextureImage(picture));
+    EXPECT_TRUE(text.SetTextureImage(picture, Messages));
     EXPECT_EQ(text.TextureImage, picture);
-    EXPECT_FALSE(text.SetTextureImage(picture));
+    EXPECT_FALSE(text.SetTextureImage(picture, Messages));
     EXPECT_TRUE(Messages.Shown.empty());
 
     for (const QString& bad : {missing, notAPicture}) {
         Messages.Shown.clear();
-        EXPECT_FALSE(text.SetTextureImage(bad));
+        EXPECT_FALSE(text.SetTextureImage(bad, Messages));
         EXPECT_EQ(text.TextureImage, picture);
         ASSERT_EQ(Messages.Shown.size(), 1u);
         EXPECT_EQ(Messages.Shown[0], bad + "\r\nImage open error! ");
@@ -265,7 +265,7 @@ TEST_F(LineStyleStore, TextureImageMustOpen)
     }
 
     Messages.Shown.clear();
-    EXPECT_TRUE(text.SetTextureImage(QString()));
+    EXPECT_TRUE(text.SetTextureImage(QString(), Messages));
     EXPECT_TRUE(text.TextureImage.isEmpty());
     EXPECT_TRUE(Messages.Shown.empty());
 }
@@ -275,7 +275,7 @@ TEST_F(LineStyleStore, AStoredTextureThatNoLongerOpensIsNotLoaded)
     const QString missing = Dir.filePath("gone.png");
     ASSERT_TRUE(WriteSettingString("Top", "TextureImage", missing));
     SSourceStyle style;
-    style.Load("Top");
+    style.Load(Messages, "Top");
     EXPECT_TRUE(style.text.TextureImage.isEmpty());
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0], missing + "\r\nImage open error! ");

@@ -19,7 +19,7 @@ constexpr QRgb Magenta = 0xFFFF00FF;
 
 class CPictureSource : public CSubBase {
 public:
-    bool Load(const QString&, CUserMessages*) override { return false; }
+    bool Load(const QString&, CMessageSink&) override { return false; }
 };
 
 // Qt reads GIF but does not write it: a plain 256-colour GIF whose LZW
@@ -128,7 +128,7 @@ protected:
         SLineRequest request;
         request.videoSizeIndex = videoSize;
         request.pictureMode = pictureMode ? 1 : 0;
-        EXPECT_TRUE(source.GetLineImage(line, request));
+        EXPECT_TRUE(source.GetLineImage(line, request, Messages));
         return request.image;
     }
 
@@ -320,7 +320,7 @@ TEST_F(PictureLineTest, PlacedPictureIsItsOwnFrame)
                            QPoint(30, 0), -1);
     SLineRequest request;
     request.videoSizeIndex = 3;
-    ASSERT_TRUE(source.GetLineImage(0, request));
+    ASSERT_TRUE(source.GetLineImage(0, request, Messages));
     EXPECT_EQ(source.imageFrame.right, 100);
     EXPECT_EQ(source.imageFrame.bottom, 40);
     EXPECT_EQ(request.image.size(), QSize(40, 40));
@@ -330,7 +330,7 @@ TEST_F(PictureLineTest, PlacedPictureIsItsOwnFrame)
     // A request reused from a placed line does not make the next line placed.
     CPictureSource other;
     other.InsertImageLine(source.lines[0].imageFile, QPoint(), -1);
-    ASSERT_TRUE(other.GetLineImage(0, request));
+    ASSERT_TRUE(other.GetLineImage(0, request, Messages));
     EXPECT_EQ(other.imageFrame.right, 720);
     EXPECT_EQ(request.posX, 0);
 }
@@ -376,14 +376,14 @@ TEST_F(PictureLineTest, WhatGivesNoPicture)
     request.image = QImage(4, 4, QImage::Format_ARGB32);
     // Uniform and filling the frame: cropped to nothing, but not a failure.
     source.imageFrame = {0, 0, 30, 20};
-    EXPECT_TRUE(source.GetLineImage(0, request));
+    EXPECT_TRUE(source.GetLineImage(0, request, Messages));
     EXPECT_TRUE(request.image.isNull());
 
-    EXPECT_FALSE(source.GetLineImage(1, request));  // a text line
-    EXPECT_FALSE(source.GetLineImage(2, request));
-    EXPECT_FALSE(source.GetLineImage(-1, request));
+    EXPECT_FALSE(source.GetLineImage(1, request, Messages));  // a text line
+    EXPECT_FALSE(source.GetLineImage(2, request, Messages));
+    EXPECT_FALSE(source.GetLineImage(-1, request, Messages));
     request.videoSizeIndex = 5;
-    EXPECT_FALSE(source.GetLineImage(0, request));
+    EXPECT_FALSE(source.GetLineImage(0, request, Messages));
     EXPECT_TRUE(Messages.Shown.empty());
 }
 
@@ -434,7 +434,7 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
         source.InsertImageLine(path, QPoint(), -1);
         SLineRequest request;
         Messages.Shown.clear();
-        EXPECT_FALSE(source.GetLineImage(0, request)) << c.Name;
+        EXPECT_FALSE(source.GetLineImage(0, request, Messages)) << c.Name;
         EXPECT_TRUE(request.image.isNull()) << c.Name;
         EXPECT_EQ(source.imageFrame.right, 0) << c.Name;
         EXPECT_EQ(Messages.Shown, std::vector<QString>{path + "\r\nOpen file error! "}) << c.Name;
@@ -444,7 +444,7 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
     missing.InsertImageLine(Dir.filePath("missing.png"), QPoint(), -1);
     SLineRequest request;
     Messages.Shown.clear();
-    EXPECT_FALSE(missing.GetLineImage(0, request));
+    EXPECT_FALSE(missing.GetLineImage(0, request, Messages));
     EXPECT_EQ(Messages.Shown,
               std::vector<QString>{Dir.filePath("missing.png") + "\r\nOpen file error! "});
 }

@@ -39,7 +39,7 @@ protected:
         QString error;
         EXPECT_TRUE(ExportSource(source, path, format, error)) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
-        return OpenSubtitleSource(path, &Style);
+        return OpenSubtitleSource(path, &Style, Messages);
     }
 
     struct SRead {
@@ -96,7 +96,7 @@ const QByteArray AssScript =
 // what both formats hold, read back by our own readers.
 TEST_F(ScriptExportTest, EditedLinesReadBackFromBothFormats)
 {
-    const auto source = OpenSubtitleSource(Write("film.ass", AssScript), &Style);
+    const auto source = OpenSubtitleSource(Write("film.ass", AssScript), &Style, Messages);
     ASSERT_NE(source, nullptr);
     ASSERT_EQ(source->lines.size(), 5u);
     // Times the script never had; the stored entry times must not be used.
@@ -172,7 +172,7 @@ TEST_F(ScriptExportTest, SubRipSourceReadsBack)
     const QByteArray subRip = "1\n00:00:01,000 --> 00:00:02,000\n<i>Slanted</i> and <b>bold</b>\n"
                               "second <u>row</u>\n\n"
                               "2\n00:00:03,000 --> 00:00:04,000\nplain\n";
-    const auto source = OpenSubtitleSource(Write("page.srt", subRip), &Style);
+    const auto source = OpenSubtitleSource(Write("page.srt", subRip), &Style, Messages);
     ASSERT_NE(source, nullptr);
     CRenderedTextSubtitle& original = *source->Engine();
 
@@ -201,7 +201,7 @@ TEST_F(ScriptExportTest, FileLayout)
                            "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\an8}\n"
                            "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,one\\Ntwo\n"
                            "Dialogue: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,three\n"),
-        &Style);
+        &Style, Messages);
     ASSERT_NE(source, nullptr);
     source->lines[2].start = 45'296'789;  // 12:34:56.789
     source->lines[2].end = 45'296'794;    // 5 ms later: still a line of one hundredth
@@ -239,7 +239,7 @@ TEST_F(ScriptExportTest, SubStationAlphaStylesReadBack)
               "Style: Default,Arial,30,16777215,65535,255,8421504,-1,0,1,2,1,6,15,25,35,64,0\n"
               "Style: Low,Arial,24,12345678,0,0,0,0,-1,3,1,0,9,10,10,10,0,1\n\n"
               "[Events]\nDialogue: Marked=0,0:00:01.00,0:00:02.00,Low,,0,0,0,,x\n"),
-        &Style);
+        &Style, Messages);
     ASSERT_NE(source, nullptr);
     const auto back = ExportAndOpen(*source, "new.ass", EExportFormat::Ass);
     ASSERT_NE(back, nullptr);
@@ -313,8 +313,8 @@ TEST_F(ScriptExportTest, FormatOfPath)
 // not even the half-written temporary file.
 TEST_F(ScriptExportTest, Failures)
 {
-    const auto source =
-        OpenSubtitleSource(Write("in.srt", "1\n00:00:01,000 --> 00:00:02,000\nx\n"), &Style);
+    const auto source = OpenSubtitleSource(Write("in.srt", "1\n00:00:01,000 --> 00:00:02,000\nx\n"),
+                                           &Style, Messages);
     ASSERT_NE(source, nullptr);
     QDir out(Dir.filePath("out"));
     ASSERT_TRUE(out.mkpath("taken.srt"));
@@ -354,7 +354,7 @@ TEST_F(ScriptExportTest, CodePageScriptIsWrittenAsUtf8)
         "Dialogue: 0,0:00:01.00,0:00:02.00,中文,说话人,0,0,0,,我们今天去公园散步，天气很好。\n"
         "Dialogue: 0,0:00:03.00,0:00:04.00,中文,,0,0,0,,他说这个问题需要仔细研究一下。\n");
     QStringEncoder gbk("GB18030");
-    const auto source = OpenSubtitleSource(Write("gbk.ass", gbk.encode(script)), &Style);
+    const auto source = OpenSubtitleSource(Write("gbk.ass", gbk.encode(script)), &Style, Messages);
     ASSERT_NE(source, nullptr);
     ASSERT_FALSE(source->Engine()->entries[0].unicodeText);
 

@@ -72,7 +72,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script);
         file.close();
-        return OpenSubtitleSource(file.fileName(), &Style);
+        return OpenSubtitleSource(file.fileName(), &Style, Messages);
     }
 
     // The picture of a line, or a null one when GetLineImage refuses it.
@@ -83,7 +83,7 @@ protected:
         request.videoSizeIndex = videoSize;
         request.squeeze = squeeze;
         request.lineSpace = lineSpace;
-        const bool ok = source.GetLineImage(line, request);
+        const bool ok = source.GetLineImage(line, request, Messages);
         EXPECT_EQ(ok, !request.image.isNull());
         if (ok) {
             EXPECT_EQ(request.image.format(), QImage::Format_ARGB32);
@@ -308,7 +308,7 @@ TEST_F(TextPageTest, LinesOfRealScriptsDrawOrSayWhyNot)
     for (const Case& c : cases) {
         Messages.Shown.clear();
         SLineRequest request;
-        EXPECT_EQ(source->GetLineImage(c.Line, request), c.Ok) << c.Name;
+        EXPECT_EQ(source->GetLineImage(c.Line, request, Messages), c.Ok) << c.Name;
         if (c.Size.isValid() && c.Size.isEmpty())
             EXPECT_TRUE(request.image.isNull()) << c.Name;
         else if (!c.Size.isEmpty())
@@ -321,7 +321,7 @@ TEST_F(TextPageTest, LinesOfRealScriptsDrawOrSayWhyNot)
     }
     // A drawing is a filled shape in the text's colour.
     SLineRequest drawing;
-    ASSERT_TRUE(source->GetLineImage(5, drawing));
+    ASSERT_TRUE(source->GetLineImage(5, drawing, Messages));
     EXPECT_EQ(drawing.image.pixel(50, 50), 0xFFFFFFFFu);
 
     // The lone space is the gap between the words: as wide as in the
@@ -332,10 +332,10 @@ TEST_F(TextPageTest, LinesOfRealScriptsDrawOrSayWhyNot)
 
     // Lines outside the list and unknown video sizes are refused.
     SLineRequest request;
-    EXPECT_FALSE(source->GetLineImage(8, request));
-    EXPECT_FALSE(source->GetLineImage(-1, request));
+    EXPECT_FALSE(source->GetLineImage(8, request, Messages));
+    EXPECT_FALSE(source->GetLineImage(-1, request, Messages));
     request.videoSizeIndex = 5;
-    EXPECT_FALSE(source->GetLineImage(1, request));
+    EXPECT_FALSE(source->GetLineImage(1, request, Messages));
 }
 
 TEST_F(TextPageTest, SpacesAroundTagsKeepTheirRoom)
@@ -528,7 +528,7 @@ TEST_F(TextPageTest, OutlineShadowAndPosition)
     Style.text.ShadowThickness = 3;
     Style.text.ShadowOffset = {5, 7};
     SLineRequest request;
-    ASSERT_TRUE(source->GetLineImage(0, request));
+    ASSERT_TRUE(source->GetLineImage(0, request, Messages));
     EXPECT_EQ(request.posX, 12);
     EXPECT_EQ(request.posY, 34);
     ASSERT_FALSE(bare.isNull());

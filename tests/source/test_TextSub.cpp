@@ -65,17 +65,18 @@ TEST_F(TextSubTest, WhatCannotBeOpened)
     };
     for (const Case& c : cases) {
         Messages.Shown.clear();
-        EXPECT_EQ(OpenSubtitleSource(c.Path, &Style), nullptr) << c.Name;
+        EXPECT_EQ(OpenSubtitleSource(c.Path, &Style, Messages), nullptr) << c.Name;
         // One message for one failure, naming the file.
         EXPECT_EQ(Messages.Shown, std::vector<QString>{c.Path + c.Message}) << c.Name;
     }
 
-    // A reporter takes the message instead of the user.
+    // The message goes to the sink the load is handed, and nowhere else.
     CRecordedMessages reporter;
     Messages.Shown.clear();
     CTextSub source(&Style);
-    EXPECT_FALSE(source.Load(Dir.filePath("missing.srt"), &reporter));
+    EXPECT_FALSE(source.Load(Dir.filePath("missing.srt"), reporter));
     EXPECT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_EQ(source.Engine(), nullptr);
 }
 
@@ -84,18 +85,19 @@ TEST_F(TextSubTest, AnyExtension)
 {
     const QByteArray subRip = "1\n00:00:01,000 --> 00:00:02,000\nx\n";
     for (const char* name : {"a.xml", "plain", "film.sub", "film.txt"}) {
-        const auto source = OpenSubtitleSource(Write(name, subRip), &Style);
+        const auto source = OpenSubtitleSource(Write(name, subRip), &Style, Messages);
         ASSERT_NE(source, nullptr) << name;
         EXPECT_TRUE(source->subRip) << name;
         EXPECT_EQ(source->Engine()->scriptSize, (SSize{1920, 1080})) << name;
         EXPECT_EQ(source->lines.size(), 1u) << name;
     }
-    const auto microDvd = OpenSubtitleSource(Write("film.txt", "{24}{48}Hello\n"), &Style);
+    const auto microDvd =
+        OpenSubtitleSource(Write("film.txt", "{24}{48}Hello\n"), &Style, Messages);
     ASSERT_NE(microDvd, nullptr);
     EXPECT_FALSE(microDvd->subRip);
     EXPECT_EQ(microDvd->Engine()->timingMode, Frames);
     const auto webVtt = OpenSubtitleSource(
-        Write("film.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello\n"), &Style);
+        Write("film.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello\n"), &Style, Messages);
     ASSERT_NE(webVtt, nullptr);
     EXPECT_EQ(webVtt->lines.size(), 1u);
     EXPECT_TRUE(Messages.Shown.empty());
@@ -106,8 +108,8 @@ TEST_F(TextSubTest, SubRipTakesTheSourceStyleAndTheFullHdPlayResolution)
     Style.text.FontName = "@Noto Sans CJK";
     Style.text.FontSize = 42.7f;
     Style.text.FontStyle = FontStyleBold | FontStyleItalic;
-    const auto source =
-        OpenSubtitleSource(Write("film.SRT", "1\n00:00:01,000 --> 00:00:02,000\nx\n"), &Style);
+    const auto source = OpenSubtitleSource(
+        Write("film.SRT", "1\n00:00:01,000 --> 00:00:02,000\nx\n"), &Style, Messages);
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->subRip);
     CRenderedTextSubtitle& engine = *source->Engine();
@@ -123,7 +125,7 @@ TEST_F(TextSubTest, SubRipTakesTheSourceStyleAndTheFullHdPlayResolution)
     // Other formats keep their own.
     const auto ass = OpenSubtitleSource(
         Write("film.ass", AssHead + "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,x\n"),
-        &Style);
+        &Style, Messages);
     ASSERT_NE(ass, nullptr);
     EXPECT_FALSE(ass->subRip);
     EXPECT_EQ(ass->Engine()->styles.at("Default")->fontName, "Arial");
@@ -136,7 +138,7 @@ TEST_F(TextSubTest, LineListSortedAndRepaired)
     const QByteArray text = AssHead + "Dialogue: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,third\n"
                                       "Dialogue: 0,0:00:01.00,0:00:01.20,Default,,0,0,0,,first\n"
                                       "Dialogue: 0,0:00:01.22,0:00:03.00,Default,,0,0,0,,second\n";
-    const auto source = OpenSubtitleSource(Write("order.ass", text), &Style);
+    const auto source = OpenSubtitleSource(Write("order.ass", text), &Style, Messages);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(Times(*source),
               (std::vector<std::pair<int, int>>{{1000, 1250}, {1250, 3000}, {5000, 6000}}));
@@ -153,7 +155,7 @@ TEST_F(TextSubTest, LineListSortedAndRepaired)
     const auto zero = OpenSubtitleSource(Write("zero.srt", "1\n00:00:00,000 --> 00:00:00,000\na\n\n"
                                                            "2\n00:00:04,000 --> 00:00:05,000\nb\n\n"
                                                            "3\n00:00:09,000 --> 00:00:09,000\nc\n"),
-                                         &Style);
+                                         &Style, Messages);
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(Times(*zero),
               (std::vector<std::pair<int, int>>{{0, 4000}, {4000, 5000}, {9000, 9250}}));
@@ -174,7 +176,7 @@ TEST_F(TextSubTest, TimesRepairedAtTheRateTheSourceIsOpenedWith)
         {5, {{1000, 1100}, {1100, 2000}, {3000, 3150}}},
     };
     for (const Case& c : cases) {
-        const auto source = OpenSubtitleSource(path, &Style, nullptr, c.RateIndex);
+        const auto source = OpenSubtitleSource(path, &Style, Messages, c.RateIndex);
         ASSERT_NE(source, nullptr) << c.RateIndex;
         EXPECT_EQ(source->frameRateIndex, c.RateIndex);
         EXPECT_EQ(Times(*source), c.Times) << c.RateIndex;
@@ -186,7 +188,7 @@ TEST_F(TextSubTest, FrameNumberedScriptsBecomeMilliseconds)
 {
     // Frames at 24000/1001: frame 24 is 1001 ms, frame 48 is 2002 ms.
     const auto source =
-        OpenSubtitleSource(Write("frames.srt", "{24}{48}One\n{72}{120}Two\n"), &Style);
+        OpenSubtitleSource(Write("frames.srt", "{24}{48}One\n{72}{120}Two\n"), &Style, Messages);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->Engine()->timingMode, Frames);
     EXPECT_EQ(Times(*source), (std::vector<std::pair<int, int>>{{1001, 2002}, {3003, 5005}}));
@@ -195,7 +197,7 @@ TEST_F(TextSubTest, FrameNumberedScriptsBecomeMilliseconds)
 TEST_F(TextSubTest, FramesFollowTheBuildRateUnlessTheScriptGivesItsOwn)
 {
     // Frames 25 to 75: 1043 to 3128 ms at 23.976, 1000 to 3000 at 25.
-    const auto follows = OpenSubtitleSource(Write("follows.srt", "{25}{75}a\n"), &Style);
+    const auto follows = OpenSubtitleSource(Write("follows.srt", "{25}{75}a\n"), &Style, Messages);
     ASSERT_NE(follows, nullptr);
     EXPECT_EQ(Times(*follows), (std::vector<std::pair<int, int>>{{1043, 3128}}));
     follows->FollowFrameRate(2);
@@ -203,15 +205,15 @@ TEST_F(TextSubTest, FramesFollowTheBuildRateUnlessTheScriptGivesItsOwn)
     EXPECT_EQ(Times(*follows), (std::vector<std::pair<int, int>>{{1000, 3000}}));
 
     const auto own =
-        OpenSubtitleSource(Write("own.srt", "{1}{1}25\n{25}{75}a\n"), &Style, nullptr, 5);
+        OpenSubtitleSource(Write("own.srt", "{1}{1}25\n{25}{75}a\n"), &Style, Messages, 5);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(Times(*own), (std::vector<std::pair<int, int>>{{1000, 3000}}));
     own->FollowFrameRate(0);
     EXPECT_EQ(Times(*own), (std::vector<std::pair<int, int>>{{1000, 3000}}));
 
     // Milliseconds never move with the rate.
-    const auto timed =
-        OpenSubtitleSource(Write("timed.srt", "1\n00:00:01,000 --> 00:00:03,000\na\n"), &Style);
+    const auto timed = OpenSubtitleSource(
+        Write("timed.srt", "1\n00:00:01,000 --> 00:00:03,000\na\n"), &Style, Messages);
     ASSERT_NE(timed, nullptr);
     timed->FollowFrameRate(2);
     EXPECT_EQ(Times(*timed), (std::vector<std::pair<int, int>>{{1000, 3000}}));
@@ -223,7 +225,7 @@ TEST_F(TextSubTest, RowsAndVisibleText)
         OpenSubtitleSource(Write("rows.srt", "1\n00:00:01,000 --> 00:00:02,000\nOne row\n\n"
                                              "2\n00:00:03,000 --> 00:00:04,000\nFirst\nSecond\n\n"
                                              "3\n00:00:05,000 --> 00:00:06,000\nTop\\N\\NBottom\n"),
-                           &Style);
+                           &Style, Messages);
     ASSERT_NE(source, nullptr);
     struct Case {
         int Entry;

@@ -1,6 +1,7 @@
 #pragma once
-// Records what core code tells the user, and answers its questions, for
-// the time a test holds it.
+// Records what the code under test tells the user, and answers its
+// questions. Core code is handed it as its message sink; the window's tests
+// install it as the window's messages (WindowRecordedMessages.h).
 
 #include "platform/UserMessages.h"
 
@@ -10,8 +11,7 @@
 
 class CRecordedMessages : public CUserMessages {
 public:
-    CRecordedMessages() { SetUserMessages(this); }
-    ~CRecordedMessages() override { SetUserMessages(nullptr); }
+    CRecordedMessages() = default;
     CRecordedMessages(const CRecordedMessages&) = delete;
     CRecordedMessages& operator=(const CRecordedMessages&) = delete;
 

@@ -7,8 +7,8 @@
 #include "app/TandeoApp.h"
 #include "app/TandeoView.h"
 #include "platform/SettingsStore.h"
-#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowRecordedMessages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,7 +46,7 @@ protected:
         if (!dir_->isValid())
             return false;
         SetSettingsFilePath(dir_->filePath("Tandeo.ini"));
-        messages_ = std::make_unique<CRecordedMessages>();
+        messages_ = std::make_unique<CWindowRecordedMessages>();
         dialogs_ = std::make_unique<CScriptedDialogs>();
         return true;
     }
@@ -82,7 +82,7 @@ protected:
     QString Out(const QString& name) const { return dir_->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<CRecordedMessages> messages_;
+    std::unique_ptr<CWindowRecordedMessages> messages_;
     std::unique_ptr<CScriptedDialogs> dialogs_;
     std::unique_ptr<CTandeoApp> app_;
 };

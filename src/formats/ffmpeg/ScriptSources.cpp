@@ -39,7 +39,7 @@ void SplitTrackPath(const QString& path, QString& file, int& track)
 }
 
 SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
-                               std::int32_t charSet)
+                               CMessageSink& messages, std::int32_t charSet)
 {
     SScriptOpen result;
     int track = -1;
@@ -48,7 +48,7 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
     // Video files go straight to FFmpeg: our text readers would only walk
     // through the whole of their bytes to turn them away.
     if (track < 0 && !LooksLikeContainer(result.file)) {
-        if (script.OpenScriptFile(result.file, charSet, ""))
+        if (script.OpenScriptFile(result.file, charSet, "", messages))
             return result;
         switch (script.readFailure) {
         case CSimpleTextSubtitle::CannotOpen:

@@ -31,9 +31,11 @@ struct SScriptOpen {
 void SplitTrackPath(const QString& path, QString& file, int& track);
 
 // Reads `path` into `script` (cleared first) and finishes it as the opener
-// finishes every script: side file, Default style, style names.
+// finishes every script: side file, Default style, style names (those it
+// lacks are in `script.unknownStyles`). What our readers recovered from
+// goes to `messages`.
 SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
-                               std::int32_t charSet = 1);
+                               CMessageSink& messages, std::int32_t charSet = 1);
 
 // One line of the formats we read, for the Open dialogs and the help.
 struct SScriptFormat {

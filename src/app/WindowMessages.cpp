@@ -1,0 +1,18 @@
+#include "app/WindowMessages.h"
+
+namespace {
+
+CStandardErrorMessages StandardError;
+CUserMessages* Current = &StandardError;
+
+}  // namespace
+
+CUserMessages& WindowMessages()
+{
+    return *Current;
+}
+
+void SetWindowMessages(CUserMessages* messages)
+{
+    Current = messages ? messages : &StandardError;
+}
