@@ -1,5 +1,7 @@
 #include "StyleSettings.h"
 
+#include "source/HatchPatterns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -151,7 +153,7 @@ std::vector<SStyleSetting> MakeSettings()
         Colour(
             "TextColor2", [](auto& s) -> auto& { return s.text.TextColor2; }, 0xFFFFFF),
         Number(
-            "HatchStyle", [](auto& s) -> auto& { return s.text.HatchStyle; }, 4),
+            "HatchStyle", [](auto& s) -> auto& { return s.text.HatchStyle; }, HatchCross),
         Number(
             "LgMode", [](auto& s) -> auto& { return s.text.LgMode; }, 0),
         Block(
