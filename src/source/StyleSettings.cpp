@@ -117,45 +117,39 @@ constexpr SValueRange BrightnessRange{ERangeRule::Clamp, 1, 100};
 // Near, Center, Far.
 constexpr SValueRange ThreeWay{ERangeRule::Keep, 0, 2};
 
+SStyleSetting WithSetter(SStyleSetting setting, bool (*setText)(SSourceStyle&, const QString&))
+{
+    setting.setText = setText;
+    return setting;
+}
+
+// The field `path` of a style, for the accessors above.
+// clang-format off
+#define FIELD(path) [](auto& s) -> auto& { return s.path; }
+// clang-format on
+
 std::vector<SStyleSetting> MakeSettings()
 {
     // The defaults of absent keys are the store's own; several differ from
     // the record's (a 42-pixel regular font, for one).
     return {
-        Number(
-            "Direction", [](auto& s) -> auto& { return s.Direction; }, 0),
+        Number("Direction", FIELD(Direction), 0),
         // The alignment along the border is kept under "General".
-        Number(
-            "General", [](auto& s) -> auto& { return s.Alignment; }, 1),
-        Number(
-            "Location", [](auto& s) -> auto& { return s.Location; }, 100, {}, NotNegative),
-        Number(
-            "Location2", [](auto& s) -> auto& { return s.Location2; }, 100, {}, NotNegative),
-        Number(
-            "LineAlignment", [](auto& s) -> auto& { return s.text.LineAlignment; }, 1, ThreeWay,
-            ThreeWay),
-        Number(
-            "LineSpace", [](auto& s) -> auto& { return s.LineSpace; }, 0, {}, NotNegative),
-        Number(
-            "Language", [](auto& s) -> auto& { return s.Language; }, 125),
-        Text(
-            "FontName", [](auto& s) -> auto& { return s.text.FontName; }, "Arial"),
-        Number(
-            "FontSize", [](auto& s) -> auto& { return s.text.FontSize; }, 42),
-        Number(
-            "FontStyle", [](auto& s) -> auto& { return s.text.FontStyle; }, 0),
-        Number(
-            "LeftToRight", [](auto& s) -> auto& { return s.text.LeftToRight; }, 1),
-        Number(
-            "BrushType", [](auto& s) -> auto& { return s.text.BrushType; }, BrushSolid),
-        Colour(
-            "TextColor", [](auto& s) -> auto& { return s.text.TextColor; }, 0xFFFFFF),
-        Colour(
-            "TextColor2", [](auto& s) -> auto& { return s.text.TextColor2; }, 0xFFFFFF),
-        Number(
-            "HatchStyle", [](auto& s) -> auto& { return s.text.HatchStyle; }, HatchCross),
-        Number(
-            "LgMode", [](auto& s) -> auto& { return s.text.LgMode; }, 0),
+        Number("General", FIELD(Alignment), 1),
+        Number("Location", FIELD(Location), 100, {}, NotNegative),
+        Number("Location2", FIELD(Location2), 100, {}, NotNegative),
+        Number("LineAlignment", FIELD(text.LineAlignment), 1, ThreeWay, ThreeWay),
+        Number("LineSpace", FIELD(LineSpace), 0, {}, NotNegative),
+        Number("Language", FIELD(Language), 125),
+        Text("FontName", FIELD(text.FontName), "Arial"),
+        Number("FontSize", FIELD(text.FontSize), 42),
+        Number("FontStyle", FIELD(text.FontStyle), 0),
+        Number("LeftToRight", FIELD(text.LeftToRight), 1),
+        Number("BrushType", FIELD(text.BrushType), BrushSolid),
+        Colour("TextColor", FIELD(text.TextColor), 0xFFFFFF),
+        Colour("TextColor2", FIELD(text.TextColor2), 0xFFFFFF),
+        Number("HatchStyle", FIELD(text.HatchStyle), HatchCross),
+        Number("LgMode", FIELD(text.LgMode), 0),
         Block(
             "LgRect", 4,
             [](const SSourceStyle& s) {
@@ -167,26 +161,14 @@ std::vector<SStyleSetting> MakeSettings()
             }),
         // Absent means no texture; a picture that no longer opens is
         // reported and not taken.
-        [] {
-            SStyleSetting texture = Text(
-                "TextureImage", [](auto& s) -> auto& { return s.text.TextureImage; }, nullptr);
-            texture.setText = [](SSourceStyle& s, const QString& path) {
-                return s.text.SetTextureImage(path);
-            };
-            return texture;
-        }(),
-        Number(
-            "OutlineThickness", [](auto& s) -> auto& { return s.text.OutlineThickness; }, 4, {},
-            NotNegative),
-        Colour(
-            "OutlineColor", [](auto& s) -> auto& { return s.text.OutlineColor; }, 0),
-        Number(
-            "EnableShadow", [](auto& s) -> auto& { return s.text.EnableShadow; }, 1),
-        Number(
-            "ShadowThickness", [](auto& s) -> auto& { return s.text.ShadowThickness; }, 3, {},
-            NotNegative),
-        Colour(
-            "ShadowColor", [](auto& s) -> auto& { return s.text.ShadowColor; }, 0),
+        WithSetter(
+            Text("TextureImage", FIELD(text.TextureImage), nullptr),
+            [](SSourceStyle& s, const QString& path) { return s.text.SetTextureImage(path); }),
+        Number("OutlineThickness", FIELD(text.OutlineThickness), 4, {}, NotNegative),
+        Colour("OutlineColor", FIELD(text.OutlineColor), 0),
+        Number("EnableShadow", FIELD(text.EnableShadow), 1),
+        Number("ShadowThickness", FIELD(text.ShadowThickness), 3, {}, NotNegative),
+        Colour("ShadowColor", FIELD(text.ShadowColor), 0),
         Block(
             "ShadowOffset", 2,
             [](const SSourceStyle& s) {
@@ -195,17 +177,14 @@ std::vector<SStyleSetting> MakeSettings()
             [](SSourceStyle& s, const SStyleBlock& b) {
                 s.text.ShadowOffset = {b[0], b[1]};
             }),
-        Number(
-            "FiDuration", [](auto& s) -> auto& { return s.FiDuration; }, 25, {}, Percent),
-        Number(
-            "FoDuration", [](auto& s) -> auto& { return s.FoDuration; }, 25, {}, Percent),
-        Number(
-            "Forced", [](auto& s) -> auto& { return s.Forced; }, 0),
-        Number(
-            "Brightness", [](auto& s) -> auto& { return s.Brightness; }, 100, BrightnessRange,
-            BrightnessRange),
+        Number("FiDuration", FIELD(FiDuration), 25, {}, Percent),
+        Number("FoDuration", FIELD(FoDuration), 25, {}, Percent),
+        Number("Forced", FIELD(Forced), 0),
+        Number("Brightness", FIELD(Brightness), 100, BrightnessRange, BrightnessRange),
     };
 }
+
+#undef FIELD
 
 }  // namespace
 
