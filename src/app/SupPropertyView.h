@@ -1,13 +1,17 @@
 #pragma once
 // The style grid of a source page. It owns the page's style block, the one
-// the page's source draws with, shows every field as an item, checks what
+// the page's source draws with, shows every field as an item (one per row
+// of StyleGridRows, bound to its setting in StyleSettings), checks what
 // the user enters and writes it into the block, and enables the items the
-// brush type and the shadow switch use.
+// brush type, the shadow switch and the font's vertical mark allow.
 
 #include "app/PropertyGrid.h"
+#include "app/StyleGridRows.h"
 #include "source/LineStyle.h"
+#include "source/StyleSettings.h"
 
 #include <functional>
+#include <vector>
 
 class CSupView;
 
@@ -33,37 +37,26 @@ protected:
     void OnPropertyChanged(CProperty* item) override;
 
 private:
-    void EnableBrushItems();
-    void EnableShadowItems();
-    void ShowDirection();
+    // An item of the grid with the row it was built from and the setting
+    // it edits.
+    struct SRowItem {
+        const SStyleGridRow* row;
+        const SStyleSetting* setting;
+        CProperty* item;
+    };
+
+    CProperty* MakeItem(CPropertyGroup* group, const SStyleGridRow& row,
+                        const SStyleSetting& setting);
+    // Shows the setting's value in the item.
+    void ShowRow(const SRowItem& entry);
+    const SRowItem* EntryOf(const CProperty* item) const;
+    // The first item that edits the setting `key`.
+    const SRowItem* EntryOf(const char* key) const;
+    // Whether the row's rule lets it be edited with the style as it is.
+    bool RuleAllows(const SStyleGridRow& row) const;
+    // Applies the rules of enabling that read the setting `key` again.
+    void EnableRowsFollowing(const char* key);
 
     CSupView* page_;
-
-    COptionProperty* direction_ = nullptr;
-    COptionProperty* alignment_ = nullptr;
-    CIntProperty* location_ = nullptr;
-    CIntProperty* location2_ = nullptr;
-    CCbxProperty* language_ = nullptr;
-    COptionProperty* lineAlignment_ = nullptr;
-    CIntProperty* lineSpace_ = nullptr;
-    CMyPropertyFontProperty* font_ = nullptr;
-    CBoolProperty* leftToRight_ = nullptr;
-    COptionProperty* brushType_ = nullptr;
-    CColourProperty* colour_ = nullptr;
-    CColourProperty* colour2_ = nullptr;
-    COptionProperty* hatchStyle_ = nullptr;
-    COptionProperty* lgMode_ = nullptr;
-    CPointProptertyProp* startPoint_ = nullptr;
-    CPointProptertyProp* endPoint_ = nullptr;
-    CFileProperty* texture_ = nullptr;
-    CIntProperty* outlineThickness_ = nullptr;
-    CColourProperty* outlineColour_ = nullptr;
-    CBoolProperty* shadowEnable_ = nullptr;
-    CIntProperty* shadowSize_ = nullptr;
-    CPointProptertyProp* shadowOffset_ = nullptr;
-    CColourProperty* shadowColour_ = nullptr;
-    CIntProperty* fadeIn_ = nullptr;
-    CIntProperty* fadeOut_ = nullptr;
-    CBoolProperty* forced_ = nullptr;
-    CIntProperty* brightness_ = nullptr;
+    std::vector<SRowItem> items_;
 };

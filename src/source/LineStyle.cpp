@@ -1,6 +1,8 @@
 #include "LineStyle.h"
 
 #include "platform/MessageSink.h"
+#include "source/StyleSettings.h"
+
 #include "platform/MessageTexts.h"
 #include "platform/SettingsStore.h"
 
@@ -10,21 +12,18 @@
 #include <QScreen>
 #include <QtEndian>
 
-#include <algorithm>
-#include <cmath>
-#include <initializer_list>
-#include <limits>
+#include <optional>
 
 namespace {
 
 // Byte blocks of the store hold signed 32-bit values, least significant
 // byte first, as the original platform wrote them.
-QByteArray Int32sToBytes(std::initializer_list<std::int32_t> values)
+QByteArray Int32sToBytes(const std::int32_t* values, int count)
 {
     QByteArray bytes;
-    for (const std::int32_t value : values) {
+    for (int i = 0; i < count; ++i) {
         char le[4];
-        qToLittleEndian(value, le);
+        qToLittleEndian(values[i], le);
         bytes.append(le, 4);
     }
     return bytes;
@@ -39,21 +38,6 @@ bool BytesToInt32s(const QByteArray& bytes, std::int32_t* values, int count)
     for (int i = 0; i < count; ++i)
         values[i] = qFromLittleEndian<std::int32_t>(bytes.constData() + 4 * i);
     return true;
-}
-
-// The integer part of a size, kept inside int so that no float ever
-// converts out of range.
-int IntegerPart(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double limit = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(static_cast<double>(value), -limit, limit));
-}
-
-std::uint8_t LowByte(int value)
-{
-    return static_cast<std::uint8_t>(value & 0xFF);
 }
 
 }  // namespace
@@ -156,106 +140,66 @@ bool CTextTmp::SetTextureImage(const QString& path, CMessageSink& messages)
 
 void SSourceStyle::Load(CMessageSink& messages, const QString& section, const QString& file)
 {
-    auto number = [&section, &file](const char* key, int absent) {
-        return ReadSettingInt(section, QLatin1String(key), absent, file);
-    };
-    auto colour = [&number](const char* key, int absent) {
-        return ColourFromStored(static_cast<std::uint32_t>(number(key, absent)));
-    };
-
-    Direction = number("Direction", 0);
-    Alignment = number("General", 1);
-    Location = number("Location", 100);
-    Location2 = number("Location2", 100);
-    // Read as unsigned so a negative value counts as out of range too.
-    const auto rowAlignment = static_cast<unsigned>(number("LineAlignment", 1));
-    if (rowAlignment <= 2)
-        text.LineAlignment = static_cast<std::uint8_t>(rowAlignment);
-    LineSpace = number("LineSpace", 0);
-    Language = number("Language", 125);
-
-    text.FontName =
-        ReadSettingString(section, QStringLiteral("FontName"), QStringLiteral("Arial"), file);
-    text.FontSize = static_cast<float>(number("FontSize", 42));
-    text.FontStyle = LowByte(number("FontStyle", 0));
-    text.LeftToRight = number("LeftToRight", 1) != 0;
-    text.BrushType = LowByte(number("BrushType", 0));
-    text.TextColor = colour("TextColor", 0xFFFFFF);
-    text.TextColor2 = colour("TextColor2", 0xFFFFFF);
-    text.HatchStyle = LowByte(number("HatchStyle", 4));
-    text.LgMode = LowByte(number("LgMode", 0));
-
-    QByteArray bytes;
-    std::int32_t rect[4];
-    if (ReadSettingBytes(section, QStringLiteral("LgRect"), bytes, file) &&
-        BytesToInt32s(bytes, rect, 4))
-        text.LgRect = {rect[0], rect[1], rect[2], rect[3]};
-
-    // Absent means no texture; a picture that no longer opens is reported
-    // and not taken.
-    text.SetTextureImage(
-        ReadSettingString(section, QStringLiteral("TextureImage"), QString(), file), messages);
-
-    text.OutlineThickness = LowByte(number("OutlineThickness", 4));
-    text.OutlineColor = colour("OutlineColor", 0);
-    text.EnableShadow = number("EnableShadow", 1) != 0;
-    text.ShadowThickness = LowByte(number("ShadowThickness", 3));
-    text.ShadowColor = colour("ShadowColor", 0);
-
-    std::int32_t offset[2];
-    if (ReadSettingBytes(section, QStringLiteral("ShadowOffset"), bytes, file) &&
-        BytesToInt32s(bytes, offset, 2))
-        text.ShadowOffset = {offset[0], offset[1]};
-
-    FiDuration = number("FiDuration", 25);
-    FoDuration = number("FoDuration", 25);
-    Forced = number("Forced", 0) != 0;
-    Brightness = std::clamp(number("Brightness", 100), 1, 100);
+    for (const SStyleSetting& setting : StyleSettings()) {
+        const QString key = QLatin1String(setting.key);
+        switch (setting.form) {
+        case EStyleForm::Number:
+        case EStyleForm::Colour: {
+            int value = ReadSettingInt(section, key, setting.absent, file);
+            if (setting.form == EStyleForm::Colour)
+                value = static_cast<int>(ColourFromStored(static_cast<std::uint32_t>(value)));
+            if (const std::optional<int> taken = setting.loaded.Apply(value))
+                setting.setNumber(*this, *taken);
+            break;
+        }
+        case EStyleForm::Text:
+            setting.setText(
+                *this,
+                ReadSettingString(
+                    section, key,
+                    setting.absentText ? QString::fromUtf8(setting.absentText) : QString(), file),
+                messages);
+            break;
+        case EStyleForm::Block: {
+            QByteArray bytes;
+            SStyleBlock values{};
+            if (ReadSettingBytes(section, key, bytes, file) &&
+                BytesToInt32s(bytes, values.data(), setting.count))
+                setting.setBlock(*this, values);
+            break;
+        }
+        }
+    }
 }
 
 bool SSourceStyle::Save(const QString& section, const QString& file) const
 {
     bool ok = true;
-    auto number = [&](const char* key, int value) {
-        ok = WriteSettingInt(section, QLatin1String(key), value, file) && ok;
-    };
-    auto colour = [&number](const char* key, std::uint32_t argb) {
-        number(key, static_cast<int>(ColourToStored(argb)));
-    };
-
-    number("Direction", Direction);
-    number("General", Alignment);
-    number("Location", Location);
-    number("Location2", Location2);
-    number("LineAlignment", text.LineAlignment);
-    number("LineSpace", LineSpace);
-    number("Language", Language);
-    ok = WriteSettingString(section, QStringLiteral("FontName"), text.FontName, file) && ok;
-    number("FontSize", IntegerPart(text.FontSize));
-    number("FontStyle", text.FontStyle);
-    number("LeftToRight", text.LeftToRight ? 1 : 0);
-    number("BrushType", text.BrushType);
-    colour("TextColor", text.TextColor);
-    colour("TextColor2", text.TextColor2);
-    number("HatchStyle", text.HatchStyle);
-    number("LgMode", text.LgMode);
-    const SLgRect& rect = text.LgRect;
-    ok = WriteSettingBytes(section, QStringLiteral("LgRect"),
-                           Int32sToBytes({rect.left, rect.top, rect.right, rect.bottom}), file) &&
-         ok;
-    ok = WriteSettingString(section, QStringLiteral("TextureImage"), text.TextureImage, file) && ok;
-    number("OutlineThickness", text.OutlineThickness);
-    colour("OutlineColor", text.OutlineColor);
-    number("EnableShadow", text.EnableShadow ? 1 : 0);
-    number("ShadowThickness", text.ShadowThickness);
-    colour("ShadowColor", text.ShadowColor);
-    ok = WriteSettingBytes(section, QStringLiteral("ShadowOffset"),
-                           Int32sToBytes({text.ShadowOffset.x, text.ShadowOffset.y}), file) &&
-         ok;
-    number("FiDuration", FiDuration);
-    number("FoDuration", FoDuration);
-    number("Forced", Forced ? 1 : 0);
-    number("Brightness", Brightness);
+    for (const SStyleSetting& setting : StyleSettings()) {
+        const QString key = QLatin1String(setting.key);
+        bool written = false;
+        switch (setting.form) {
+        case EStyleForm::Number:
+            written = WriteSettingInt(section, key, setting.number(*this), file);
+            break;
+        case EStyleForm::Colour:
+            written = WriteSettingInt(
+                section, key,
+                static_cast<int>(ColourToStored(static_cast<std::uint32_t>(setting.number(*this)))),
+                file);
+            break;
+        case EStyleForm::Text:
+            written = WriteSettingString(section, key, setting.text(*this), file);
+            break;
+        case EStyleForm::Block: {
+            const SStyleBlock values = setting.block(*this);
+            written =
+                WriteSettingBytes(section, key, Int32sToBytes(values.data(), setting.count), file);
+            break;
+        }
+        }
+        ok = written && ok;
+    }
     return ok;
 }
 

@@ -120,10 +120,11 @@ struct SSourceStyle {
 
     bool operator==(const SSourceStyle&) const = default;
 
-    // Reads the page's keys from `section` of the settings store. Absent
-    // keys take their stored defaults (a 42-pixel regular white font, for
-    // one); an absent or malformed "LgRect" or "ShadowOffset" keeps the
-    // current value, and a "LineAlignment" above 2 is ignored.
+    // Reads the page's keys (the table in StyleSettings.h) from `section`
+    // of the settings store. Absent keys take their stored defaults (a
+    // 42-pixel regular white font, for one); an absent or malformed
+    // "LgRect" or "ShadowOffset" keeps the current value, a "LineAlignment"
+    // above 2 is ignored and a "Brightness" is clamped to 1..100.
     // `file` names another INI file of the same form (a project) instead of
     // the user's store. A texture picture that no longer opens is reported
     // to `messages`.

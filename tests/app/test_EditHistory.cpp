@@ -178,6 +178,46 @@ private slots:
         QVERIFY(Frame()->isWindowModified());
     }
 
+    // Each value the grid takes from the user is one undo step and marks
+    // the window modified; a value it refuses is none.
+    void gridEntriesAreOneUndoStepEach()
+    {
+        Start();
+        Open(CmdOpenBottomRight, Bottom);
+        CSupView* page = Page(0);
+        CSupPropertyView* grid = page->grid;
+        const SSourceStyle before = grid->style;
+        const int steps = page->history->count();
+        CProperty* overall = grid->Item("Location", "Overall");
+        CProperty* type = grid->Item("Brush", "Type");
+        CProperty* fadeIn = grid->Item("Fade", "In duration(%)");
+
+        grid->EnterText(overall, "-5");
+        QCOMPARE(page->history->count(), steps);
+        QCOMPARE(overall->Text(), QString::number(before.Location));
+        QVERIFY(!Frame()->isWindowModified());
+
+        QVERIFY(grid->EnterText(overall, "140"));
+        QVERIFY(grid->PickOption(type, BrushHatch));
+        QVERIFY(grid->EnterText(fadeIn, "150"));
+        QCOMPARE(page->history->count(), steps + 3);
+        QVERIFY(Frame()->isWindowModified());
+        QCOMPARE(grid->style.FiDuration, 100);
+
+        Frame()->Action(CmdUndo)->trigger();
+        QCOMPARE(grid->style.FiDuration, before.FiDuration);
+        QCOMPARE(int(grid->style.text.BrushType), BrushHatch);
+        Frame()->Action(CmdUndo)->trigger();
+        QCOMPARE(int(grid->style.text.BrushType), int(before.text.BrushType));
+        QCOMPARE(type->Text(), QString("Solid"));
+        QVERIFY(!grid->Item("Brush", "Color2")->IsEnabled());
+        QCOMPARE(grid->style.Location, 140);
+        Frame()->Action(CmdUndo)->trigger();
+        QVERIFY(grid->style == before);
+        QCOMPARE(overall->Text(), QString::number(before.Location));
+        QVERIFY(!Frame()->isWindowModified());
+    }
+
     // Ctrl+Z and Ctrl+Shift+Z reach the page shown, and only it.
     void keysUndoThePageShown()
     {

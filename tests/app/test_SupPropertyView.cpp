@@ -1,6 +1,9 @@
+#include "app/StyleGridRows.h"
 #include "app/SupPropertyView.h"
 #include "app/SupView.h"
 #include "source/Languages.h"
+#include "source/StyleSettings.h"
+#include "support/RecordedMessages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WindowRecordedMessages.h"
 
@@ -12,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -46,6 +52,42 @@ QString Geometry(const SSourceStyle& style)
 bool Bold(const CProperty* item)
 {
     return item->font(1).bold();
+}
+
+QString KindName(EPropertyKind kind)
+{
+    switch (kind) {
+    case EPropertyKind::Option: return "option";
+    case EPropertyKind::Integer: return "integer";
+    case EPropertyKind::Boolean: return "boolean";
+    case EPropertyKind::Colour: return "colour";
+    case EPropertyKind::File: return "file";
+    case EPropertyKind::Font: return "font";
+    case EPropertyKind::List: return "list";
+    case EPropertyKind::Point: return "point";
+    case EPropertyKind::Group: break;
+    }
+    return "group";
+}
+
+// Every item of the grid in order, as "Group/Label" followed by what
+// `describe` says of it.
+QStringList Items(const CPropertyView& grid, const std::function<QString(CProperty*)>& describe)
+{
+    QStringList items;
+    std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* parent,
+                                                                     const QString& path) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* child = parent->child(i);
+            if (auto* item = dynamic_cast<CProperty*>(child))
+                items << path + "/" + item->Label() + describe(item);
+            else
+                walk(child, path + "/" + child->text(0));
+        }
+    };
+    for (int i = 0; i < grid.Grid()->topLevelItemCount(); ++i)
+        walk(grid.Grid()->topLevelItem(i), grid.Grid()->topLevelItem(i)->text(0));
+    return items;
 }
 
 // Re-enters the item from inside the message, as a second leave of the
@@ -130,6 +172,122 @@ private slots:
         QCOMPARE(hatch->Options()[6], QString("05Percent"));
         QCOMPARE(hatch->Options().back(), QString("SolidDiamond"));
         QCOMPARE(hatch->Text(), QString("Cross"));
+    }
+
+    // One item per row of the table, in its order, under its group, with
+    // its label and kind; every stored setting is edited by some row.
+    void oneItemPerTableRow()
+    {
+        CSupPropertyView fresh(nullptr);
+        const QStringList items =
+            Items(fresh, [](CProperty* item) { return " " + KindName(item->Kind()); });
+        QCOMPARE(items, QStringList({"Layout/Direction option",
+                                     "Layout/Alignment option",
+                                     "Location/Overall integer",
+                                     "Location/Single line integer",
+                                     "BDN/Language list",
+                                     "MultiLine/Alignment option",
+                                     "MultiLine/Line space integer",
+                                     "Text/Font font",
+                                     "Text/Left to right boolean",
+                                     "Brush/Type option",
+                                     "Brush/Color colour",
+                                     "Brush/Color2 colour",
+                                     "Brush/Hatch style option",
+                                     "Brush/Linear gradient/Mode option",
+                                     "Brush/Linear gradient/Start point point",
+                                     "Brush/Linear gradient/End point point",
+                                     "Brush/Texture image file",
+                                     "Outline/Thickness integer",
+                                     "Outline/Color colour",
+                                     "Shadow/Enable boolean",
+                                     "Shadow/Size integer",
+                                     "Shadow/Offset point",
+                                     "Shadow/Color colour",
+                                     "Fade/In duration(%) integer",
+                                     "Fade/Out duration(%) integer",
+                                     "Stream/Forced boolean",
+                                     "Stream/Brightness % integer"}));
+
+        const auto rows = StyleGridRows();
+        QCOMPARE(std::size_t(items.size()), rows.size());
+        std::set<std::string> edited;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString label = Translated(rows[i].label);
+            QVERIFY2(items[int(i)].contains("/" + label + " "), qPrintable(label));
+            QVERIFY2(FindStyleSetting(rows[i].key), rows[i].key);
+            edited.insert(rows[i].key);
+        }
+        QStringList withoutRow;
+        for (const SStyleSetting& setting : StyleSettings())
+            if (!edited.count(setting.key))
+                withoutRow << setting.key;
+        // The font chooser sets them with the face.
+        QCOMPARE(withoutRow, QStringList({"FontSize", "FontStyle"}));
+    }
+
+    // Each item shows its own field: every field differs from the others.
+    void refreshShowsEachItemsOwnField()
+    {
+        SSourceStyle style;
+        style.Direction = 2;
+        style.Alignment = 0;
+        style.Location = 37;
+        style.Location2 = 12;
+        style.Language = 203;
+        style.text.LineAlignment = 2;
+        style.LineSpace = 6;
+        style.text.FontName = "DejaVu Sans";
+        style.text.FontSize = 33;
+        style.text.FontStyle = FontStyleItalic;
+        style.text.LeftToRight = false;
+        style.text.BrushType = BrushHatch;
+        style.text.TextColor = 0xFF112233;
+        style.text.TextColor2 = 0xFFA0B0C0;
+        style.text.HatchStyle = 6;
+        style.text.LgMode = 3;
+        style.text.LgRect = {5, 6, 70, 80};
+        style.text.TextureImage = "/nowhere/tile.png";
+        style.text.OutlineThickness = 9;
+        style.text.OutlineColor = 0xFF0000FF;
+        style.text.EnableShadow = false;
+        style.text.ShadowThickness = 7;
+        style.text.ShadowOffset = {-3, 9};
+        style.text.ShadowColor = 0xFFFF0000;
+        style.FiDuration = 10;
+        style.FoDuration = 90;
+        style.Forced = true;
+        style.Brightness = 60;
+        Load(style);
+        QCOMPARE(Items(*grid_, [](CProperty* item) { return "=" + item->Text(); }),
+                 QStringList({"Layout/Direction=Auto",
+                              "Layout/Alignment=Near",
+                              "Location/Overall=37",
+                              "Location/Single line=12",
+                              "BDN/Language=jpn",
+                              "MultiLine/Alignment=Far",
+                              "MultiLine/Line space=6",
+                              "Text/Font=DejaVu Sans, 33,Italic",
+                              "Text/Left to right=False",
+                              "Brush/Type=Hatch",
+                              "Brush/Color=#112233",
+                              "Brush/Color2=#A0B0C0",
+                              "Brush/Hatch style=05Percent",
+                              "Brush/Linear gradient/Mode=BackwardDiagonal",
+                              "Brush/Linear gradient/Start point=5, 6",
+                              "Brush/Linear gradient/End point=70, 80",
+                              "Brush/Texture image=/nowhere/tile.png",
+                              "Outline/Thickness=9",
+                              "Outline/Color=#0000FF",
+                              "Shadow/Enable=False",
+                              "Shadow/Size=7",
+                              "Shadow/Offset=-3, 9",
+                              "Shadow/Color=#FF0000",
+                              "Fade/In duration(%)=10",
+                              "Fade/Out duration(%)=90",
+                              "Stream/Forced=True",
+                              "Stream/Brightness %=60"}));
+        QCOMPARE(grid_->style, style);
     }
 
     void descriptionFollowsCurrentItem()

@@ -1,13 +1,19 @@
 #include "source/LineStyle.h"
 
 #include "platform/SettingsStore.h"
+#include "source/StyleSettings.h"
 #include "support/RecordedMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -157,6 +163,166 @@ TEST_F(LineStyleStore, StoredFormsAreTheOnesOtherToolsRead)
     EXPECT_EQ(bytes, QByteArray("\xFB\xFF\xFF\xFF\xF9\xFF\xFF\xFF\x2C\x01\x00\x00"
                                 "\xFF\xFF\xFF\xFF",
                                 16));
+}
+
+// Every stored key with the value it holds in the file.
+std::map<QString, QVariant> StoredSection(const QString& path, const QString& section)
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(section);
+    std::map<QString, QVariant> values;
+    for (const QString& key : file.childKeys())
+        values[key] = file.value(key);
+    return values;
+}
+
+QByteArray Int32Bytes(std::initializer_list<std::int32_t> values)
+{
+    QByteArray bytes;
+    for (const std::int32_t value : values)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF));
+    return bytes;
+}
+
+// Each setting changed alone from the stored defaults: only its own key
+// changes in the file, to the form other tools read, and it loads back.
+// A key bound to the wrong field, or two keys to one field, fails here.
+TEST_F(LineStyleStore, EachSettingIsSavedUnderItsOwnKeyAndLoadsBack)
+{
+    const QString texture = MakePicture("texture.png");
+    struct Case {
+        const char* Key;
+        std::function<void(SSourceStyle&)> Change;
+        QVariant Stored;
+    } cases[] = {
+        {"Direction", [](SSourceStyle& s) { s.Direction = 2; }, "2"},
+        {"General", [](SSourceStyle& s) { s.Alignment = 0; }, "0"},
+        {"Location", [](SSourceStyle& s) { s.Location = -12; }, "-12"},
+        {"Location2", [](SSourceStyle& s) { s.Location2 = 37; }, "37"},
+        {"LineAlignment", [](SSourceStyle& s) { s.text.LineAlignment = 2; }, "2"},
+        {"LineSpace", [](SSourceStyle& s) { s.LineSpace = 6; }, "6"},
+        {"Language", [](SSourceStyle& s) { s.Language = 203; }, "203"},
+        {"FontName", [](SSourceStyle& s) { s.text.FontName = "@WenQuanYi Micro Hei"; },
+         "@WenQuanYi Micro Hei"},
+        {"FontSize", [](SSourceStyle& s) { s.text.FontSize = 33.0f; }, "33"},
+        {"FontStyle",
+         [](SSourceStyle& s) { s.text.FontStyle = FontStyleItalic | FontStyleUnderline; }, "6"},
+        {"LeftToRight", [](SSourceStyle& s) { s.text.LeftToRight = false; }, "0"},
+        {"BrushType", [](SSourceStyle& s) { s.text.BrushType = BrushTexture; }, "3"},
+        {"TextColor", [](SSourceStyle& s) { s.text.TextColor = 0xFF112233; },
+         QString::number(0x332211)},
+        {"TextColor2", [](SSourceStyle& s) { s.text.TextColor2 = 0xFFA0B0C0; },
+         QString::number(0xC0B0A0)},
+        {"HatchStyle", [](SSourceStyle& s) { s.text.HatchStyle = 52; }, "52"},
+        {"LgMode", [](SSourceStyle& s) { s.text.LgMode = 3; }, "3"},
+        {"LgRect",
+         [](SSourceStyle& s) {
+             s.text.LgRect = {-5, -7, 300, -1};
+         },
+         Int32Bytes({-5, -7, 300, -1})},
+        {"TextureImage", [&](SSourceStyle& s) { s.text.TextureImage = texture; }, texture},
+        {"OutlineThickness", [](SSourceStyle& s) { s.text.OutlineThickness = 50; }, "50"},
+        {"OutlineColor", [](SSourceStyle& s) { s.text.OutlineColor = 0xFF0000FF; },
+         QString::number(0xFF0000)},
+        {"EnableShadow", [](SSourceStyle& s) { s.text.EnableShadow = false; }, "0"},
+        {"ShadowThickness", [](SSourceStyle& s) { s.text.ShadowThickness = 0; }, "0"},
+        {"ShadowColor", [](SSourceStyle& s) { s.text.ShadowColor = 0xFFFF0000; },
+         QString::number(0x0000FF)},
+        {"ShadowOffset",
+         [](SSourceStyle& s) {
+             s.text.ShadowOffset = {-2, -3};
+         },
+         Int32Bytes({-2, -3})},
+        {"FiDuration", [](SSourceStyle& s) { s.FiDuration = 10; }, "10"},
+        {"FoDuration", [](SSourceStyle& s) { s.FoDuration = 90; }, "90"},
+        {"Forced", [](SSourceStyle& s) { s.Forced = true; }, "1"},
+        {"Brightness", [](SSourceStyle& s) { s.Brightness = 60; }, "60"},
+    };
+
+    SSourceStyle defaults;
+    defaults.Load(Messages, "Absent");
+    ASSERT_TRUE(defaults.Save("Defaults"));
+    const std::map<QString, QVariant> defaultValues = StoredSection(Path, "Defaults");
+
+    // A page writes these keys and no others, one setting each.
+    std::vector<QString> keys;
+    for (const Case& c : cases)
+        keys.push_back(c.Key);
+    std::sort(keys.begin(), keys.end());
+    std::vector<QString> written;
+    for (const auto& [key, value] : defaultValues)
+        written.push_back(key);
+    EXPECT_EQ(written, keys);
+    EXPECT_EQ(StyleSettings().size(), std::size(cases));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        SSourceStyle changed = defaults;
+        c.Change(changed);
+        ASSERT_FALSE(changed == defaults);
+        ASSERT_TRUE(changed.Save("Top"));
+
+        std::map<QString, QVariant> expected = defaultValues;
+        expected[c.Key] = c.Stored;
+        EXPECT_EQ(StoredSection(Path, "Top"), expected);
+
+        SSourceStyle loaded;
+        loaded.Load(Messages, "Top");
+        EXPECT_EQ(loaded, changed);
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// What the loader makes of stored values outside a field's range: only the
+// brightness is clamped and the row alignment refused; bytes keep their
+// low byte, flags are any value but 0, and the rest is taken as it is (the
+// window judges what the user enters, not what was stored).
+TEST_F(LineStyleStore, StoredValuesOutsideTheirRange)
+{
+    struct Case {
+        const char* Key;
+        const char* Stored;
+        int (*Field)(const SSourceStyle&);
+        int Loaded;
+    } cases[] = {
+        // clang-format off
+        {"Brightness", "0", [](const SSourceStyle& s) { return s.Brightness; }, 1},
+        {"Brightness", "-40", [](const SSourceStyle& s) { return s.Brightness; }, 1},
+        {"Brightness", "101", [](const SSourceStyle& s) { return s.Brightness; }, 100},
+        {"Brightness", "1", [](const SSourceStyle& s) { return s.Brightness; }, 1},
+        {"LineAlignment", "3", [](const SSourceStyle& s) { return int(s.text.LineAlignment); }, 1},
+        {"LineAlignment", "-1", [](const SSourceStyle& s) { return int(s.text.LineAlignment); }, 1},
+        {"FontStyle", "511", [](const SSourceStyle& s) { return int(s.text.FontStyle); }, 255},
+        {"HatchStyle", "260", [](const SSourceStyle& s) { return int(s.text.HatchStyle); }, 4},
+        {"BrushType", "-1", [](const SSourceStyle& s) { return int(s.text.BrushType); }, 255},
+        {"OutlineThickness", "300", [](const SSourceStyle& s) { return int(s.text.OutlineThickness); }, 44},
+        {"ShadowThickness", "-2", [](const SSourceStyle& s) { return int(s.text.ShadowThickness); }, 254},
+        {"EnableShadow", "7", [](const SSourceStyle& s) { return int(s.text.EnableShadow); }, 1},
+        {"LeftToRight", "-1", [](const SSourceStyle& s) { return int(s.text.LeftToRight); }, 1},
+        {"Forced", "2", [](const SSourceStyle& s) { return int(s.Forced); }, 1},
+        {"FiDuration", "150", [](const SSourceStyle& s) { return s.FiDuration; }, 150},
+        {"FoDuration", "-5", [](const SSourceStyle& s) { return s.FoDuration; }, -5},
+        {"Location", "-5", [](const SSourceStyle& s) { return s.Location; }, -5},
+        {"LineSpace", "-3", [](const SSourceStyle& s) { return s.LineSpace; }, -3},
+        {"Language", "999", [](const SSourceStyle& s) { return s.Language; }, 999},
+        {"Direction", "7", [](const SSourceStyle& s) { return s.Direction; }, 7},
+        {"FontSize", "-3", [](const SSourceStyle& s) { return int(s.text.FontSize); }, -3},
+        // The store's colours have no alpha: a top byte is dropped.
+        {"TextColor", "2131829299", [](const SSourceStyle& s) { return int(s.text.TextColor); }, int(0xFF332211)},
+        // Not a number: the key's default.
+        {"Location2", "abc", [](const SSourceStyle& s) { return s.Location2; }, 100},
+        {"General", "", [](const SSourceStyle& s) { return s.Alignment; }, 1},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + "=" + c.Stored);
+        ASSERT_TRUE(WriteSettingString("Top", c.Key, c.Stored));
+        SSourceStyle style;
+        style.Load(Messages, "Top");
+        EXPECT_EQ(c.Field(style), c.Loaded);
+        ASSERT_TRUE(SSourceStyle{}.Save("Top"));  // back to the record's values
+    }
 }
 
 TEST_F(LineStyleStore, HandWrittenValuesAreTaken)
