@@ -133,21 +133,21 @@ void CTimeEdit::keyPressEvent(QKeyEvent* event)
     // Every other key is swallowed.
 }
 
-CIPEdit::CIPEdit(int row, int column, const QString& text, int widest, QWidget* parent)
+CPointEdit::CPointEdit(int row, int column, const QString& text, int widest, QWidget* parent)
     : CListEditBase(row, column, parent), widest_(widest)
 {
     setText(text);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-void CIPEdit::Widen()
+void CPointEdit::Widen()
 {
     const int wanted = fontMetrics().horizontalAdvance(text()) + 5;
     if (wanted > width())
         resize(std::min(wanted, std::max(widest_, width())), height());
 }
 
-void CIPEdit::keyPressEvent(QKeyEvent* event)
+void CPointEdit::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:

@@ -51,11 +51,11 @@ private:
     void Type(QChar digit);
 };
 
-class CIPEdit : public CListEditBase {
+class CPointEdit : public CListEditBase {
     Q_OBJECT
 public:
     // `widest` is the width the editor may grow to.
-    CIPEdit(int row, int column, const QString& text, int widest, QWidget* parent);
+    CPointEdit(int row, int column, const QString& text, int widest, QWidget* parent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -321,16 +321,15 @@ QString CMyPropertyFontProperty::FontText(const QFont& font)
     return text;
 }
 
-CPointProptertyProp::CPointProptertyProp(const QString& label, const QString& value, int xMinimum,
-                                         int xMaximum, int yMinimum, int yMaximum,
-                                         const QString& description)
+CPointProperty::CPointProperty(const QString& label, const QString& value, int xMinimum,
+                               int xMaximum, int yMinimum, int yMaximum, const QString& description)
     : CProperty(EPropertyKind::Point, label, description), xMinimum_(xMinimum), xMaximum_(xMaximum),
       yMinimum_(yMinimum), yMaximum_(yMaximum)
 {
     SetOriginal(value);
 }
 
-bool CPointProptertyProp::ReadPoint(const QString& text, int& x, int& y)
+bool CPointProperty::ReadPoint(const QString& text, int& x, int& y)
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != 2)
@@ -340,19 +339,19 @@ bool CPointProptertyProp::ReadPoint(const QString& text, int& x, int& y)
     return true;
 }
 
-int CPointProptertyProp::X() const
+int CPointProperty::X() const
 {
     int x = 0, y = 0;
     return ReadPoint(Text(), x, y) ? x : 0;
 }
 
-int CPointProptertyProp::Y() const
+int CPointProperty::Y() const
 {
     int x = 0, y = 0;
     return ReadPoint(Text(), x, y) ? y : 0;
 }
 
-EEntry CPointProptertyProp::Enter(const QString& text)
+EEntry CPointProperty::Enter(const QString& text)
 {
     // The message box takes the focus; a second leave while it is up must
     // not stack another message.

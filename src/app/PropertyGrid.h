@@ -169,10 +169,10 @@ private:
 };
 
 // A point typed as "x, y", each coordinate inside its own range.
-class CPointProptertyProp : public CProperty {
+class CPointProperty : public CProperty {
 public:
-    CPointProptertyProp(const QString& label, const QString& value, int xMinimum, int xMaximum,
-                        int yMinimum, int yMaximum, const QString& description);
+    CPointProperty(const QString& label, const QString& value, int xMinimum, int xMaximum,
+                   int yMinimum, int yMaximum, const QString& description);
 
     // Reads "x, y": two parts split at the comma, each trimmed and read as
     // a decimal integer from its leading digits (none read as 0). False

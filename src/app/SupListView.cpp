@@ -239,7 +239,7 @@ void CSupListView::EditCell(int row, int column)
         editor = timeEdit_;
     } else if (column == ColumnX || column == ColumnY) {
         delete numberEdit_;
-        numberEdit_ = new CIPEdit(row, column, text, list_->width() - 2, list_->viewport());
+        numberEdit_ = new CPointEdit(row, column, text, list_->width() - 2, list_->viewport());
         editor = numberEdit_;
     } else {
         return;

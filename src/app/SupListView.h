@@ -8,7 +8,7 @@
 class CSubBase;
 class CSupView;
 class CTimeEdit;
-class CIPEdit;
+class CPointEdit;
 struct SSubLine;
 
 // The columns of the list, left to right.
@@ -68,7 +68,7 @@ public:
     CMyListCtrl* List() const { return list_; }
     CSubBase* Source() const { return source_; }
     CTimeEdit* TimeEditor() const { return timeEdit_; }
-    CIPEdit* NumberEditor() const { return numberEdit_; }
+    CPointEdit* NumberEditor() const { return numberEdit_; }
     int selectedRow = -1;
 
 signals:
@@ -83,7 +83,7 @@ private:
 
     CMyListCtrl* list_;
     CTimeEdit* timeEdit_ = nullptr;
-    CIPEdit* numberEdit_ = nullptr;
+    CPointEdit* numberEdit_ = nullptr;
     CSupView* page_;
     CSubBase* source_ = nullptr;
 };

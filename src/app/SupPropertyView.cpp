@@ -45,7 +45,7 @@ QString LanguageCode(int value, const SStyleSetting& setting)
 
 // The font the chooser starts from: the face as stored (with its vertical
 // mark), the size in the unit the chooser reported, and the style bits.
-QFont FontOf(const CTextTmp& text)
+QFont FontOf(const STextStyle& text)
 {
     QFont font;
     font.setFamily(text.FontName);
@@ -144,9 +144,9 @@ CProperty* CSupPropertyView::MakeItem(CPropertyGroup* group, const SStyleGridRow
     case EStyleRowKind::Font:
         return AddItem<CMyPropertyFontProperty>(group, label, FontOf(style.text), description);
     case EStyleRowKind::Point:
-        return AddItem<CPointProptertyProp>(group, label, QString::fromLatin1(row.initialText),
-                                            row.pointMinimum, row.pointMaximum, row.pointMinimum,
-                                            row.pointMaximum, description);
+        return AddItem<CPointProperty>(group, label, QString::fromLatin1(row.initialText),
+                                       row.pointMinimum, row.pointMaximum, row.pointMinimum,
+                                       row.pointMaximum, description);
     case EStyleRowKind::File:
         return AddItem<CFileProperty>(group, label, setting.text(style),
                                       QString::fromLatin1(row.filter), description);
@@ -289,12 +289,13 @@ void CSupPropertyView::OnPropertyChanged(CProperty* item)
         // One chooser sets the face, the size and the style bits, and the
         // direction follows the face's vertical mark.
         style.text.SetFont(static_cast<CMyPropertyFontProperty*>(item)->Value());
-        style.Direction = style.text.IsVerticalFont() ? 1 : 0;
+        style.Direction =
+            style.text.IsVerticalFont() ? EDirection::Vertical : EDirection::Horizontal;
         ShowRow(*EntryOf("Direction"));
         break;
     }
     case EStyleRowKind::Point: {
-        auto* point = static_cast<CPointProptertyProp*>(item);
+        auto* point = static_cast<CPointProperty*>(item);
         const SStyleBlock before = setting.block(style);
         SStyleBlock values = before;
         const auto first = static_cast<std::size_t>(entry->row->first);

@@ -196,7 +196,7 @@ QString OutputFormatOf(const QString& path, std::int32_t& format)
     return UnsupportedOutputFormatMessage();
 }
 
-std::int32_t BuildDirection(const SSourceLayouts& layouts)
+EDirection BuildDirection(const SSourceLayouts& layouts)
 {
     if (layouts[0].source && !layouts[0].source->lines.empty())
         return layouts[0].Direction;

@@ -16,7 +16,7 @@
 struct SBuildPage {
     CSubBase* source = nullptr;
     QString sourcePath;  // the script the source was opened from
-    std::int32_t Direction = 0;
+    EDirection Direction = EDirection::Horizontal;
 };
 
 // Index 0 is the top/left page, 1 the bottom/right page.
@@ -71,7 +71,7 @@ void SetBdnDescription(SBuildJob& job, const SBuildPages& pages, int topLanguage
 
 // The placement direction of the build: the top/left layout's when its
 // source has lines, else the bottom/right layout's.
-std::int32_t BuildDirection(const SSourceLayouts& layouts);
+EDirection BuildDirection(const SSourceLayouts& layouts);
 
 // The builder's settings of one source, copied from its page's style.
 SSourceLayout MakeSourceLayout(CSubBase* source, const SSourceStyle& style);

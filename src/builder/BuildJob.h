@@ -4,6 +4,7 @@
 
 #include "pgs/GroupModel.h"
 #include "pgs/PaletteEntries.h"
+#include "source/Direction.h"
 #include "source/SubBase.h"
 
 #include <QString>
@@ -22,8 +23,8 @@ enum EOutputFormat : std::int32_t {
 // top/left page, 1 the bottom/right page.
 struct SSourceLayout {
     CSubBase* source = nullptr;
-    std::int32_t Direction = 0;    // 0 Horizontal, 1 Vertical, 2 Auto
-    std::int32_t Alignment = 1;    // 0 Near, 1 Center, 2 Far
+    EDirection Direction = EDirection::Horizontal;
+    EAlignment Alignment = EAlignment::Center;
     std::int32_t Location = 100;   // from the border, pictures of several rows
     std::int32_t Location2 = 100;  // from the border, pictures of one row
     std::int32_t LineSpace = 0;
@@ -64,7 +65,7 @@ struct SBuildJob {
     std::int32_t frameRateIndex = 0;
     bool squeeze = true;
     std::int32_t outputFormat = OutputSup;
-    std::int32_t direction = 0;  // placement direction of both sources' lines
+    EDirection direction = EDirection::Horizontal;  // placement of both sources' lines
     const SFadeSettings* fadeSettings = nullptr;
     void* progressContext = nullptr;
     FBuildProgress progressCallback = nullptr;

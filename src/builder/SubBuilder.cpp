@@ -208,7 +208,7 @@ struct SLineWork {
     std::unique_ptr<CLineDrawing> drawing;
     SLineRequest request;
     int offset = 0;  // from the border
-    std::int32_t alignment = 1;
+    EAlignment alignment = EAlignment::Center;
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     bool fade = false;

@@ -123,7 +123,7 @@ void AddPalette(CDsData& set, const SQuantised& quantised, std::uint8_t version,
                 EColourMatrix matrix)
 {
     CPds pds;
-    FillPds(pds, MakeErgbPalette(quantised), matrix);
+    FillPds(pds, MakeIndexedPalette(quantised), matrix);
     pds.PaletteVersion = version;
     set.Palettes.push_back(std::move(pds));
 }

@@ -42,7 +42,7 @@ SPaletteEntry Convert(const SMatrix& m, int r, int g, int b)
 
 }  // namespace
 
-SPaletteEntry MakePaletteEntry(const ERGBQUAD& colour, EColourMatrix matrix)
+SPaletteEntry MakePaletteEntry(const SIndexedColour& colour, EColourMatrix matrix)
 {
     SPaletteEntry entry = Convert(matrix == EColourMatrix::Bt709 ? Bt709Matrix : Bt601Matrix,
                                   colour.Red, colour.Green, colour.Blue);
@@ -51,7 +51,7 @@ SPaletteEntry MakePaletteEntry(const ERGBQUAD& colour, EColourMatrix matrix)
     return entry;
 }
 
-void FillPds(CPds& pds, const CErgbPalette& palette, EColourMatrix matrix)
+void FillPds(CPds& pds, const SIndexedPalette& palette, EColourMatrix matrix)
 {
     pds.Clear();
     pds.PaletteId = 0;

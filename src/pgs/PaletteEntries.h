@@ -3,7 +3,7 @@
 // players convert the palettes of HD frames back with BT.709 and those of
 // SD frames with BT.601, so a build makes them with the matching matrix.
 
-#include "ErgbPalette.h"
+#include "IndexedPalette.h"
 #include "Segments.h"
 
 enum class EColourMatrix {
@@ -14,8 +14,10 @@ enum class EColourMatrix {
 // Entry id from the colour's index, opacity from its alpha, Y, Cr and Cb by
 // the studio-range matrix, each rounded to the nearest level and clamped to 16..235
 // (Y) or 16..240 (Cr, Cb).
-SPaletteEntry MakePaletteEntry(const ERGBQUAD& colour, EColourMatrix matrix = EColourMatrix::Bt601);
+SPaletteEntry MakePaletteEntry(const SIndexedColour& colour,
+                               EColourMatrix matrix = EColourMatrix::Bt601);
 
 // Replaces the entries of `pds` by the first min(256, count) colours of the
 // palette, in order, and sets palette id 0.
-void FillPds(CPds& pds, const CErgbPalette& palette, EColourMatrix matrix = EColourMatrix::Bt601);
+void FillPds(CPds& pds, const SIndexedPalette& palette,
+             EColourMatrix matrix = EColourMatrix::Bt601);

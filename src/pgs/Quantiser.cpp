@@ -228,14 +228,14 @@ bool QuantiseGroup(const std::vector<const QImage*>& pictures, std::vector<QImag
     return true;
 }
 
-CErgbPalette MakeErgbPalette(const SQuantised& quantised)
+SIndexedPalette MakeIndexedPalette(const SQuantised& quantised)
 {
-    CErgbPalette palette;
+    SIndexedPalette palette;
     const qsizetype count = std::min<qsizetype>(quantised.palette.size(), 255);
     palette.Colours.reserve(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
         const QRgb colour = quantised.palette[i];
-        ERGBQUAD entry;
+        SIndexedColour entry;
         entry.Index = static_cast<std::uint8_t>(i);
         entry.Blue = static_cast<std::uint8_t>(qBlue(colour));
         entry.Green = static_cast<std::uint8_t>(qGreen(colour));

@@ -5,7 +5,7 @@
 // cut over premultiplied colours, refined, and mapped to the nearest entry
 // without error diffusion).
 
-#include "ErgbPalette.h"
+#include "IndexedPalette.h"
 
 #include <QImage>
 #include <QList>
@@ -30,4 +30,4 @@ bool QuantiseGroup(const std::vector<const QImage*>& pictures, std::vector<QImag
 
 // The palette as the segment writer takes it: the first min(count, 255)
 // colours with their indexes and alphas.
-CErgbPalette MakeErgbPalette(const SQuantised& quantised);
+SIndexedPalette MakeIndexedPalette(const SQuantised& quantised);

@@ -18,6 +18,14 @@ struct SFrameRate {
 };
 
 constexpr int VideoSizeCount = 5;
+// The indexes of the sizes: the two that are drawn squeezed to 3/4 width
+// (1440 x 1080 always, the 720-wide ones when asked) are named where that
+// is decided.
+constexpr int VideoSize1920x1080 = 0;
+constexpr int VideoSize1440x1080 = 1;
+constexpr int VideoSize1280x720 = 2;
+constexpr int VideoSize720x480 = 3;
+constexpr int VideoSize720x576 = 4;
 constexpr int FrameRateCount = 6;
 
 // Throws std::out_of_range for an index outside the table.

@@ -66,7 +66,7 @@ std::unique_ptr<QBrush> CreateTextureBrush(const QImage& picture)
     return std::make_unique<QBrush>(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-std::unique_ptr<QBrush> CreateBrush(const CTextTmp& style)
+std::unique_ptr<QBrush> CreateBrush(const STextStyle& style)
 {
     switch (style.BrushType) {
     case BrushSolid: return CreateSolidBrush(style.TextColor);

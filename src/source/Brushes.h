@@ -16,7 +16,7 @@
 // `TextureImage` of `style` per its `BrushType`. None for an unknown brush
 // type or hatch style. A texture picture that no longer opens gives a
 // brush that paints nothing (Qt::NoBrush), so the text keeps its outline.
-std::unique_ptr<QBrush> CreateBrush(const CTextTmp& style);
+std::unique_ptr<QBrush> CreateBrush(const STextStyle& style);
 
 std::unique_ptr<QBrush> CreateSolidBrush(std::uint32_t argb);
 // Foreground where the cell's bit is set, background elsewhere.

@@ -7,6 +7,8 @@
 #include <array>
 
 inline constexpr int LanguageCount = 475;
+// The index of "eng", a page's language until the user picks another.
+inline constexpr int EnglishLanguage = 125;
 
 struct SLanguage {
     const char* code;  // "eng"

@@ -58,17 +58,17 @@ std::uint32_t ColourToStored(std::uint32_t argb)
     return blue << 16 | green << 8 | red;
 }
 
-QString CTextTmp::FamilyName() const
+QString STextStyle::FamilyName() const
 {
     return IsVerticalFont() ? FontName.mid(1) : FontName;
 }
 
-bool CTextTmp::IsVerticalFont() const
+bool STextStyle::IsVerticalFont() const
 {
     return FontName.startsWith(u'@');
 }
 
-int CTextTmp::ScreenDpiY()
+int STextStyle::ScreenDpiY()
 {
     const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     const QScreen* screen = app ? QGuiApplication::primaryScreen() : nullptr;
@@ -76,7 +76,7 @@ int CTextTmp::ScreenDpiY()
     return dpi > 0 ? dpi : 96;
 }
 
-bool CTextTmp::SetFont(const QFont& font, int dpiY)
+bool STextStyle::SetFont(const QFont& font, int dpiY)
 {
     if (dpiY <= 0)
         dpiY = 96;
@@ -98,7 +98,7 @@ bool CTextTmp::SetFont(const QFont& font, int dpiY)
     if (font.strikeOut())
         style |= FontStyleStrikeout;
 
-    CTextTmp changed = *this;
+    STextStyle changed = *this;
     changed.FontName = font.family();
     changed.FontSize = static_cast<float>(points);
     changed.FontStyle = style;
@@ -110,7 +110,7 @@ bool CTextTmp::SetFont(const QFont& font, int dpiY)
     return true;
 }
 
-bool CTextTmp::SetLgRect(const SLgRect& rect)
+bool STextStyle::SetLgRect(const SLgRect& rect)
 {
     if (rect == LgRect)
         return false;
@@ -118,7 +118,7 @@ bool CTextTmp::SetLgRect(const SLgRect& rect)
     return true;
 }
 
-bool CTextTmp::SetShadowOffset(const SShadowOffset& offset)
+bool STextStyle::SetShadowOffset(const SShadowOffset& offset)
 {
     if (offset == ShadowOffset)
         return false;
@@ -126,7 +126,7 @@ bool CTextTmp::SetShadowOffset(const SShadowOffset& offset)
     return true;
 }
 
-bool CTextTmp::SetTextureImage(const QString& path, CMessageSink& messages)
+bool STextStyle::SetTextureImage(const QString& path, CMessageSink& messages)
 {
     if (path == TextureImage)
         return false;

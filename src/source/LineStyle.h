@@ -1,5 +1,5 @@
 #pragma once
-// The style of one source: how its lines are drawn (`CTextTmp`: font,
+// The style of one source: how its lines are drawn (`STextStyle`: font,
 // brush, outline, shadow) and where their pictures go on the frame, with
 // the row spacing, the fades and the language. The property grid edits it,
 // keeps it in the settings store (one section per page) and the source,
@@ -9,6 +9,8 @@
 // without alpha, so a loaded colour is always opaque.
 
 #include "pgs/GroupModel.h"
+#include "source/Direction.h"
+#include "source/Languages.h"
 
 #include <QFont>
 #include <QString>
@@ -50,7 +52,7 @@ enum EBrushType : std::uint8_t {
 
 // How a line is drawn. These defaults are the record's own; a page whose
 // settings are absent loads other ones (see SSourceStyle::Load).
-struct CTextTmp {
+struct STextStyle {
     QString FontName = QStringLiteral("Arial");  // a leading '@' means vertical text
     float FontSize = 59.0f;                      // em size in pixels
     std::uint8_t FontStyle = FontStyleBold;      // EFontStyle bits
@@ -73,7 +75,7 @@ struct CTextTmp {
     std::uint32_t ShadowColor = 0xFF000000;
     SShadowOffset ShadowOffset;
 
-    bool operator==(const CTextTmp&) const = default;
+    bool operator==(const STextStyle&) const = default;
 
     // The family to draw with: `FontName` without its leading '@'.
     QString FamilyName() const;
@@ -103,14 +105,14 @@ struct CTextTmp {
 
 // The whole style of one source page.
 struct SSourceStyle {
-    CTextTmp text;
-    std::int32_t Direction = 0;    // 0 Horizontal, 1 Vertical, 2 Auto
-    std::int32_t Alignment = 1;    // along the border: 0 Near, 1 Center, 2 Far
-    std::int32_t Location = 100;   // from the border, pictures of several rows
-    std::int32_t Location2 = 100;  // from the border, pictures of one row
-    std::int32_t LineSpace = 0;    // extra pixels between rows
-    std::int32_t Language = 125;   // index into the grid's languages; 125 is "eng"
-    std::int32_t FiDuration = 25;  // percent of the line's duration
+    STextStyle text;
+    EDirection Direction = EDirection::Horizontal;
+    EAlignment Alignment = EAlignment::Center;  // along the border
+    std::int32_t Location = 100;                // from the border, pictures of several rows
+    std::int32_t Location2 = 100;               // from the border, pictures of one row
+    std::int32_t LineSpace = 0;                 // extra pixels between rows
+    std::int32_t Language = EnglishLanguage;    // index into the grid's languages
+    std::int32_t FiDuration = 25;               // percent of the line's duration
     std::int32_t FoDuration = 25;
     // Every line of the page is forced: players show it with subtitles off.
     bool Forced = false;

@@ -3,7 +3,7 @@
 #include "pgs/VideoFormats.h"
 
 QPoint PlaceLineImage(QSize size, const SLineRequest& request, int offset, bool firstSource,
-                      int direction, int alignment)
+                      EDirection direction, EAlignment alignment)
 {
     const SVideoSize& frame = VideoSizeAt(request.videoSizeIndex);
     const int W = frame.Width;
@@ -13,11 +13,12 @@ QPoint PlaceLineImage(QSize size, const SLineRequest& request, int offset, bool 
     if (request.posX != 0 && request.posY != 0)
         return {request.posX, request.posY};
 
-    const bool vertical = direction == DirectionVertical || (direction == DirectionAuto && h >= w);
+    const bool vertical =
+        direction == EDirection::Vertical || (direction == EDirection::Auto && h >= w);
     auto along = [alignment](int length, int extent) {
-        if (alignment == AlignCenter)
+        if (alignment == EAlignment::Center)
             return (length - extent) / 2;
-        if (alignment == AlignFar)
+        if (alignment == EAlignment::Far)
             return static_cast<int>(0.9 * length) - extent;
         return static_cast<int>(0.1 * length);
     };

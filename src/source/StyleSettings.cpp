@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -40,11 +41,23 @@ int ToInt(float field)
 {
     return IntegerPart(field);
 }
+template <class TEnum>
+requires std::is_enum_v<TEnum>
+int ToInt(TEnum field)
+{
+    return static_cast<int>(field);
+}
 
 // And back. A byte takes the low byte, a flag any value but 0.
 void FromInt(std::int32_t& field, int value)
 {
     field = value;
+}
+template <class TEnum>
+requires std::is_enum_v<TEnum>
+void FromInt(TEnum& field, int value)
+{
+    field = static_cast<TEnum>(value);
 }
 void FromInt(std::uint8_t& field, int value)
 {
@@ -141,7 +154,7 @@ std::vector<SStyleSetting> MakeSettings()
         Number("Location2", FIELD(Location2), 100, {}, NotNegative),
         Number("LineAlignment", FIELD(text.LineAlignment), 1, ThreeWay, ThreeWay),
         Number("LineSpace", FIELD(LineSpace), 0, {}, NotNegative),
-        Number("Language", FIELD(Language), 125),
+        Number("Language", FIELD(Language), EnglishLanguage),
         Text("FontName", FIELD(text.FontName), "Arial"),
         Number("FontSize", FIELD(text.FontSize), 42),
         Number("FontStyle", FIELD(text.FontStyle), 0),

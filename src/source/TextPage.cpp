@@ -175,7 +175,7 @@ void STextWord::AddToPath(QPainterPath& path, float x, float y) const
     path.addPath(outline_.translated(x, y));
 }
 
-void CTextLine::AddWords(const CLine& row, const CTextTmp& style, bool vertical)
+void CTextLine::AddWords(const CLine& row, const STextStyle& style, bool vertical)
 {
     STextLayout layout;
     layout.vertical = vertical;

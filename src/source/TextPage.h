@@ -69,7 +69,7 @@ public:
     // The drawable words of an engine row, with the style's family and
     // size and the word's own bold, italic, underline and strike-out.
     // Drawing words become shapes of their drawing commands.
-    void AddWords(const CLine& row, const CTextTmp& style, bool vertical);
+    void AddWords(const CLine& row, const STextStyle& style, bool vertical);
     bool Measure(QPainter& graphics, bool vertical, int allowance, QString* failure = nullptr);
     // The words from the row's start at (x, y); neighbouring word boxes
     // share the outline's allowance.

@@ -30,7 +30,8 @@ bool IsForcedName(const std::string& name)
 
 bool Squeezed(int videoSizeIndex, bool squeeze)
 {
-    return videoSizeIndex == 1 || ((videoSizeIndex == 3 || videoSizeIndex == 4) && squeeze);
+    return videoSizeIndex == VideoSize1440x1080 ||
+           ((videoSizeIndex == VideoSize720x480 || videoSizeIndex == VideoSize720x576) && squeeze);
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void CTextSub::ApplyDefaultStyle()
 {
     STSStyle defaults;
     if (style) {
-        const CTextTmp& text = style->text;
+        const STextStyle& text = style->text;
         defaults.fontName = text.FontName.toStdString();
         defaults.fontSize = static_cast<int>(text.FontSize);
         defaults.weight = (text.FontStyle & FontStyleBold) ? 700 : 400;
@@ -149,7 +150,7 @@ public:
     bool Draw(SLineRequest& request, QString& failure) override;
 
     CTextPage page;
-    CTextTmp text;
+    STextStyle text;
     SVideoSize frame{};
     bool squeezed = false;
     int named = 0;  // the line as messages name it, 0-based
@@ -232,7 +233,7 @@ std::unique_ptr<CLineDrawing> CTextSub::PrepareLineImage(int lineIndex, const SL
     engine->videoSize = {frame.Width, frame.Height};
     if (request.frameRateIndex >= 0 && request.frameRateIndex < FrameRateCount)
         engine->frameRate = static_cast<float>(FrameRateAt(request.frameRateIndex).Rate());
-    const CTextTmp& text = style->text;
+    const STextStyle& text = style->text;
     // The row spacing and font first: a new frame discards the cached
     // layouts.
     engine->rowSpacing = request.lineSpace;

@@ -180,7 +180,7 @@ private slots:
         OpenScript(2);
         Page()->list->SelectRow(0);
         CListEditBase* editor = Edit(0, 3);
-        QVERIFY(qobject_cast<CIPEdit*>(editor));
+        QVERIFY(qobject_cast<CPointEdit*>(editor));
         QCOMPARE(editor->text(), QString("auto"));
         const int width = editor->width();
         QTest::keyClicks(editor, "5000");

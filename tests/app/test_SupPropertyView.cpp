@@ -230,8 +230,8 @@ private slots:
     void refreshShowsEachItemsOwnField()
     {
         SSourceStyle style;
-        style.Direction = 2;
-        style.Alignment = 0;
+        style.Direction = EDirection::Auto;
+        style.Alignment = EAlignment::Near;
         style.Location = 37;
         style.Location2 = 12;
         style.Language = 203;
@@ -303,7 +303,7 @@ private slots:
     void refreshShowsBlockAndClampsUnknownOptions()
     {
         SSourceStyle style;
-        style.Direction = 7;
+        style.Direction = static_cast<EDirection>(7);
         style.text.HatchStyle = 200;
         style.text.BrushType = 9;
         style.Language = 999;
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(Item("Shadow", "Offset")->Text(), QString("-3, 9"));
         QCOMPARE(static_cast<CColourProperty*>(Item("Brush", "Color"))->Value(), 0xFF123456u);
         // Only shown clamped; the block keeps what it was given.
-        QCOMPARE(grid_->style.Direction, 7);
+        QCOMPARE(int(grid_->style.Direction), 7);
         QCOMPARE(grid_->style.Language, 999);
         // Shown as Solid, enabled as Solid.
         QVERIFY(Item("Brush", "Color")->IsEnabled());
@@ -566,11 +566,11 @@ private slots:
             return grid_->PickOption(item, int(item->Options().indexOf(option)));
         };
         QVERIFY(pick("Layout", "Alignment", "Near"));
-        QCOMPARE(grid_->style.Alignment, 0);
+        QCOMPARE(grid_->style.Alignment, EAlignment::Near);
         QCOMPARE(int(grid_->style.text.LineAlignment), 1);  // the other "Alignment"
         QVERIFY(pick("MultiLine", "Alignment", "Far"));
         QCOMPARE(int(grid_->style.text.LineAlignment), 2);
-        QCOMPARE(grid_->style.Alignment, 0);
+        QCOMPARE(grid_->style.Alignment, EAlignment::Near);
         QVERIFY(pick("Brush", "Hatch style", "SolidDiamond"));
         QCOMPARE(int(grid_->style.text.HatchStyle), 52);
         QVERIFY(pick("Brush", "Type", "LinearGradient"));
@@ -655,7 +655,7 @@ private slots:
         style.text.FontName = before;
         style.text.FontSize = 42;
         style.text.FontStyle = FontStyleItalic;
-        style.Direction = 1 - direction;
+        style.Direction = static_cast<EDirection>(1 - direction);
         Load(style);
 
         QFont picked(family);
@@ -672,7 +672,7 @@ private slots:
 
         QCOMPARE(grid_->style.text.FontName, family);
         QCOMPARE(grid_->style.text.FontSize, 30.0f);
-        QCOMPARE(grid_->style.Direction, direction);
+        QCOMPARE(int(grid_->style.Direction), direction);
         QCOMPARE(Item("Layout", "Direction")->Text(), shown);
         QCOMPARE(Item("Text", "Left to right")->IsEnabled(), direction == 1);
         QCOMPARE(Item("Text", "Font")->Text(), family + ", 30");

@@ -177,7 +177,8 @@ private slots:
             QVERIFY(page->source->GetLineImage(0, request, *messages_));
             const QSize size = request.image.size();
             const QPoint corner =
-                PlaceLineImage(size, request, page->grid->style.Location2, page->isTopLeft, 0, 1);
+                PlaceLineImage(size, request, page->grid->style.Location2, page->isTopLeft,
+                               EDirection::Horizontal, EAlignment::Center);
             QCOMPARE(corner.x(), (1920 - size.width()) / 2);
             // One row, 100 pixels from its border.
             if (page->isTopLeft)
@@ -271,12 +272,12 @@ private slots:
         QVERIFY(dialogs_->SaveAsked.empty());
         Open(CmdOpenBottomRight, Bottom);
         Open(CmdOpenTopLeft, Top);
-        Page(0)->grid->style.Direction = 1;
+        Page(0)->grid->style.Direction = EDirection::Vertical;
         Frame()->Action(CmdBuild)->trigger();
         QCOMPARE(messages_->Shown.back(),
                  QString("The directions of the two subtitles conflict! "));
         QVERIFY(dialogs_->SaveAsked.empty());
-        Page(0)->grid->style.Direction = 0;
+        Page(0)->grid->style.Direction = EDirection::Horizontal;
 
         // An existing file is replaced only when the user agrees.
         const QString path = Out("old.sup");
@@ -576,7 +577,7 @@ private slots:
         Open(CmdOpenBottomRight, script);
         // Pure red without outline or shadow: the solid inside of the line
         // is one opaque palette entry in the matrix of the build.
-        CTextTmp& text = Page(0)->grid->style.text;
+        STextStyle& text = Page(0)->grid->style.text;
         text.TextColor = 0xFFFF0000;
         text.OutlineThickness = 0;
         text.EnableShadow = false;
@@ -623,7 +624,7 @@ private slots:
         QCOMPARE(Frame()->ColourMatrixList()->currentText(), QString("BT.601"));
         QCOMPARE(app_->colourMatrix, EMatrixChoice::Bt601);
         Open(CmdOpenBottomRight, script);
-        CTextTmp& again = Page(0)->grid->style.text;
+        STextStyle& again = Page(0)->grid->style.text;
         again.TextColor = 0xFFFF0000;
         again.OutlineThickness = 0;
         again.EnableShadow = false;

@@ -68,53 +68,58 @@ TEST(BuildChecks, MessagesInTheirOrder)
     CLinesOnly fadedAndBad(2, 1, 1);
     const QString top = "/subs/top.srt";
     const QString bottom = "/subs/C:\\a\\sub.srt";
+    constexpr EDirection Horizontal = EDirection::Horizontal;
+    constexpr EDirection Vertical = EDirection::Vertical;
+    constexpr EDirection Auto = EDirection::Auto;
     struct Case {
         const char* Name;
         SBuildPages Pages;
         QString Message;
     } cases[] = {
-        {"all well", {{{&good, top, 0}, {&good, bottom, 0}}}, ""},
+        {"all well", {{{&good, top, Horizontal}, {&good, bottom, Horizontal}}}, ""},
         {"bad times in the bottom source",
-         {{{nullptr, "", 0}, {&bad, bottom, 0}}},
+         {{{nullptr, "", Horizontal}, {&bad, bottom, Horizontal}}},
          Refused(bottom, 3,
                  {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
                   "Bottom/Right line 3: has bad times"})},
         {"bad times name the bottom path first",
-         {{{&bad, top, 0}, {&good, bottom, 0}}},
+         {{{&bad, top, Horizontal}, {&good, bottom, Horizontal}}},
          Refused(bottom, 3,
                  {"Top/Left line 1: has bad times", "Top/Left line 2: has bad times",
                   "Top/Left line 3: has bad times"})},
         // At most five lines are named, the bottom/right page's first.
         {"bad times counted over both",
-         {{{&bad, top, 0}, {&bad, bottom, 0}}},
+         {{{&bad, top, Horizontal}, {&bad, bottom, Horizontal}}},
          Refused(bottom, 6,
                  {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
                   "Bottom/Right line 3: has bad times", "Top/Left line 1: has bad times",
                   "Top/Left line 2: has bad times", "and 1 more"})},
         {"bottom without a path names the top",
-         {{{&good, top, 0}, {&bad, "", 0}}},
+         {{{&good, top, Horizontal}, {&bad, "", Horizontal}}},
          Refused(top, 3,
                  {"Bottom/Right line 1: has bad times", "Bottom/Right line 2: has bad times",
                   "Bottom/Right line 3: has bad times"})},
         {"directions conflict",
-         {{{&good, top, 0}, {&good, bottom, 1}}},
+         {{{&good, top, Horizontal}, {&good, bottom, Vertical}}},
          "The directions of the two subtitles conflict! "},
-        {"one source, any direction", {{{nullptr, "", 0}, {&good, bottom, 1}}}, ""},
+        {"one source, any direction", {{{nullptr, "", Horizontal}, {&good, bottom, Vertical}}}, ""},
         {"times before directions",
-         {{{&bad, top, 0}, {&good, bottom, 1}}},
+         {{{&bad, top, Horizontal}, {&good, bottom, Vertical}}},
          Refused(bottom, 3,
                  {"Top/Left line 1: has bad times", "Top/Left line 2: has bad times",
                   "Top/Left line 3: has bad times"})},
         {"fade with two sources",
-         {{{&good, top, 0}, {&faded, bottom, 0}}},
+         {{{&good, top, Horizontal}, {&faded, bottom, Horizontal}}},
          "Sorry, two subtitles together do not support fade effects yet! "},
-        {"fade with one source", {{{&faded, top, 0}, {nullptr, "", 0}}}, ""},
-        {"fade beside an empty source", {{{&faded, top, 0}, {&empty, bottom, 0}}}, ""},
+        {"fade with one source", {{{&faded, top, Horizontal}, {nullptr, "", Horizontal}}}, ""},
+        {"fade beside an empty source",
+         {{{&faded, top, Horizontal}, {&empty, bottom, Horizontal}}},
+         ""},
         {"directions before fades",
-         {{{&faded, top, 2}, {&good, bottom, 0}}},
+         {{{&faded, top, Auto}, {&good, bottom, Horizontal}}},
          "The directions of the two subtitles conflict! "},
         {"times before fades",
-         {{{&fadedAndBad, top, 0}, {&good, bottom, 0}}},
+         {{{&fadedAndBad, top, Horizontal}, {&good, bottom, Horizontal}}},
          Refused(bottom, 1, {"Top/Left line 1: has bad times"})},
     };
     for (const Case& c : cases)
@@ -128,7 +133,7 @@ TEST(BuildChecks, TheTimingRefusalNamesTheFaults)
     CTimedLines lines({{1000, 2000}, {1500, 2500}, {4000, 3000}, {5000, 5000}, {6000, 7000}});
     lines.CheckTimings();
     lines.lines[3].loadedIndex = 11;
-    SBuildPages pages{{{&lines, "/s/top.srt", 0}, {nullptr, "", 0}}};
+    SBuildPages pages{{{&lines, "/s/top.srt"}, {nullptr, ""}}};
     EXPECT_EQ(CheckBeforeBuild(pages),
               Refused("/s/top.srt", 3,
                       {"Top/Left line 2: starts before the line before it ends",
@@ -148,12 +153,12 @@ TEST(BuildChecks, OutputNames)
     };
     for (const Case& c : defaults) {
         CLinesOnly lines(1);
-        EXPECT_EQ(DefaultOutputPath({{{&lines, c.Source, 0}, {nullptr, "", 0}}}), c.Default)
+        EXPECT_EQ(DefaultOutputPath({{{&lines, c.Source}, {nullptr, ""}}}), c.Default)
             << c.Source.toStdString();
     }
     CLinesOnly lines(1);
-    EXPECT_EQ(DefaultOutputPath({{{&lines, "/t.srt", 0}, {&lines, "/b.ass", 0}}}), "/b.sup");
-    EXPECT_EQ(DefaultOutputPath({{{nullptr, "", 0}, {nullptr, "", 0}}}), "");
+    EXPECT_EQ(DefaultOutputPath({{{&lines, "/t.srt"}, {&lines, "/b.ass"}}}), "/b.sup");
+    EXPECT_EQ(DefaultOutputPath({{{nullptr, ""}, {nullptr, ""}}}), "");
 
     struct Filter {
         QString Path;
@@ -197,13 +202,13 @@ TEST(BuildChecks, DirectionOfTheBuild)
     CLinesOnly lines(2);
     CLinesOnly empty(0);
     SSourceLayouts layouts;
-    layouts[0].Direction = 1;
-    layouts[1].Direction = 2;
-    EXPECT_EQ(BuildDirection(layouts), 2);  // no top source
+    layouts[0].Direction = EDirection::Vertical;
+    layouts[1].Direction = EDirection::Auto;
+    EXPECT_EQ(BuildDirection(layouts), EDirection::Auto);  // no top source
     layouts[0].source = &empty;
-    EXPECT_EQ(BuildDirection(layouts), 2);  // a top source without lines
+    EXPECT_EQ(BuildDirection(layouts), EDirection::Auto);  // a top source without lines
     layouts[0].source = &lines;
-    EXPECT_EQ(BuildDirection(layouts), 1);
+    EXPECT_EQ(BuildDirection(layouts), EDirection::Vertical);
 }
 
 TEST(BuildChecks, FrameSizeAndRateAgainstTheDiscFormats)
@@ -296,8 +301,7 @@ TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
     for (const Case& c : cases) {
         CTimedLines lines({{1000, 2000}, {c.Start, c.End}});
         CTimedLines others({{1000, 2000}});
-        EXPECT_EQ(CheckLineTimes({{{&lines, top, 0}, {&others, bottom, 0}}}, c.Rate, c.Format),
-                  c.Message)
+        EXPECT_EQ(CheckLineTimes({{{&lines, top}, {&others, bottom}}}, c.Rate, c.Format), c.Message)
             << c.Name;
     }
 
@@ -305,9 +309,9 @@ TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
     // then the bottom/right's, each numbered in its own list.
     CTimedLines fine({{1000, 2000}, {3000, 4000}});
     CTimedLines late({{1000, 2000}, {3000, 4000}, {48000000, 48001000}, {49000000, 49001000}});
-    EXPECT_EQ(CheckLineTimes({{{&fine, top, 0}, {&late, bottom, 0}}}, 0, OutputSup),
+    EXPECT_EQ(CheckLineTimes({{{&fine, top}, {&late, bottom}}}, 0, OutputSup),
               PastTheLimit(bottom, 3, "13:20:01.000", supLimit));
-    EXPECT_EQ(CheckLineTimes({{{&late, top, 0}, {&late, bottom, 0}}}, 0, OutputSup),
+    EXPECT_EQ(CheckLineTimes({{{&late, top}, {&late, bottom}}}, 0, OutputSup),
               PastTheLimit(top, 3, "13:20:01.000", supLimit));
-    EXPECT_EQ(CheckLineTimes({{{nullptr, "", 0}, {&fine, bottom, 0}}}, 0, OutputPes), "");
+    EXPECT_EQ(CheckLineTimes({{{nullptr, ""}, {&fine, bottom}}}, 0, OutputPes), "");
 }

@@ -44,11 +44,11 @@ QImage NoisePicture(int width, int height, unsigned seed, int colours)
     return picture;
 }
 
-CErgbPalette SamplePalette(int count)
+SIndexedPalette SamplePalette(int count)
 {
-    CErgbPalette palette;
+    SIndexedPalette palette;
     for (int i = 0; i < count; ++i) {
-        ERGBQUAD colour;
+        SIndexedColour colour;
         colour.Index = static_cast<std::uint8_t>(i);
         colour.Alpha = 255;
         switch (i) {
@@ -65,7 +65,7 @@ CErgbPalette SamplePalette(int count)
 
 CDsData MakeDisplaySet(std::uint8_t state, std::uint16_t number, std::uint8_t rateCode,
                        const std::vector<SWindow>& windows,
-                       const std::vector<SSampleObject>& objects, const CErgbPalette* palette,
+                       const std::vector<SSampleObject>& objects, const SIndexedPalette* palette,
                        std::uint32_t presentation)
 {
     CDsData set;
@@ -100,7 +100,7 @@ CEpochData MakeSampleEpoch()
 {
     const std::uint8_t code = 3;  // 25 fps
     const std::vector<SWindow> windows{{0, 100, 40, 1200, 600}, {1, 600, 900, 300, 60}};
-    const CErgbPalette palette = SamplePalette(256);
+    const SIndexedPalette palette = SamplePalette(256);
     const SSampleObject top{0, 0, 0, 100, 40, NoisePicture(1200, 600, 7)};
     const SSampleObject bottom{1, 0, 1, 600, 900, BandsPicture(300, 60, 2)};
     SSampleObject bottomAgain = bottom;

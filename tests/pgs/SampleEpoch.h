@@ -2,7 +2,7 @@
 // Hand-built pictures, palettes and display sets for the stream tests.
 
 #include "pgs/DisplaySet.h"
-#include "pgs/ErgbPalette.h"
+#include "pgs/IndexedPalette.h"
 
 #include <QImage>
 
@@ -18,7 +18,7 @@ QImage BandsPicture(int width, int height, int border = 0);
 QImage NoisePicture(int width, int height, unsigned seed, int colours = 256);
 
 // 0 transparent, 1 red, 2 green, 3 white, all others opaque greys.
-CErgbPalette SamplePalette(int count = 4);
+SIndexedPalette SamplePalette(int count = 4);
 
 struct SSampleObject {
     std::uint16_t Id = 0;
@@ -33,7 +33,7 @@ struct SSampleObject {
 // from its presentation time as the encoder does.
 CDsData MakeDisplaySet(std::uint8_t state, std::uint16_t number, std::uint8_t rateCode,
                        const std::vector<SWindow>& windows,
-                       const std::vector<SSampleObject>& objects, const CErgbPalette* palette,
+                       const std::vector<SSampleObject>& objects, const SIndexedPalette* palette,
                        std::uint32_t presentation);
 
 // An epoch with two windows: an Epoch Start set with two objects (one of

@@ -42,7 +42,7 @@ void Stamp(CDsData& set, std::uint32_t presentation)
 CDsData Set(std::uint8_t state, std::uint16_t number, const std::vector<SSampleObject>& objects,
             std::uint32_t presentation, bool palette = true)
 {
-    static const CErgbPalette Palette = SamplePalette(4);
+    static const SIndexedPalette Palette = SamplePalette(4);
     CDsData set = MakeDisplaySet(state, number, 1, Windows, objects, palette ? &Palette : nullptr,
                                  presentation);
     Stamp(set, presentation);
@@ -260,7 +260,7 @@ TEST(DecoderModel, BuffersOfTheDecoder)
             CDsData set = MakeDisplaySet(
                 start ? EpochStart : AcquisitionPoint, i, 1, {{0, 100, 100, 500, 500}},
                 {{id, 0, 0, 100, 100, BandsPicture(500, 500)}}, nullptr, at);
-            const CErgbPalette palette = SamplePalette(4);
+            const SIndexedPalette palette = SamplePalette(4);
             set.Palettes.emplace_back();
             FillPds(set.Palettes.back(), palette);
             Stamp(set, at);

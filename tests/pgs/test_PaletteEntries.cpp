@@ -7,9 +7,9 @@
 
 namespace {
 
-ERGBQUAD Colour(int r, int g, int b, int a = 255, int index = 0)
+SIndexedColour Colour(int r, int g, int b, int a = 255, int index = 0)
 {
-    ERGBQUAD c;
+    SIndexedColour c;
     c.Index = static_cast<std::uint8_t>(index);
     c.Red = static_cast<std::uint8_t>(r);
     c.Green = static_cast<std::uint8_t>(g);
@@ -95,7 +95,7 @@ TEST(PaletteEntries, EveryGreyStaysNeutral)
 
 TEST(PaletteEntries, FillTakesIndexAlphaAndAtMost256Colours)
 {
-    CErgbPalette palette;
+    SIndexedPalette palette;
     for (int i = 0; i < 300; ++i)
         palette.Colours.push_back(Colour(i % 256, 0, 0, (i * 7) % 256, i % 256));
     CPds pds;

@@ -356,7 +356,7 @@ TEST(QuantiserReduction, ManyColoursFillThePaletteTheSameWayEachTime)
     ASSERT_TRUE(run.Ok);
     EXPECT_EQ(run.Result.palette.size(), 256);
     EXPECT_EQ(run.Result.transparentIndex, 255);
-    const CErgbPalette ergb = MakeErgbPalette(run.Result);
+    const SIndexedPalette ergb = MakeIndexedPalette(run.Result);
     EXPECT_EQ(ergb.TransparentIndex, 255);
     EXPECT_EQ(ergb.Colours.size(), 255u);
 
@@ -513,12 +513,12 @@ TEST(QuantiserErgb, TakesAtMost255ColoursWithIndexAndAlpha)
             quantised.palette.push_back(qRgba(i, 255 - i, (i * 3) % 256, (i * 5) % 256));
         }
         quantised.transparentIndex = static_cast<std::uint8_t>(std::min(count, 255));
-        const CErgbPalette ergb = MakeErgbPalette(quantised);
+        const SIndexedPalette ergb = MakeIndexedPalette(quantised);
         EXPECT_EQ(ergb.TransparentIndex, quantised.transparentIndex);
         ASSERT_EQ(ergb.Colours.size(), static_cast<std::size_t>(std::min(count, 255)));
         for (std::size_t i = 0; i < ergb.Colours.size(); ++i) {
             const auto c = static_cast<int>(i);
-            ERGBQUAD expected;
+            SIndexedColour expected;
             expected.Index = static_cast<std::uint8_t>(i);
             expected.Red = static_cast<std::uint8_t>(c);
             expected.Green = static_cast<std::uint8_t>(255 - c);

@@ -386,7 +386,7 @@ TEST(StreamReader, DamagedStreamsAreRefusedOrReadWhole)
     // sanitizers this also shows that no damage reads out of bounds.
     CDsData show = MakeDisplaySet(EpochStart, 0, 1, {{0, 0, 0, 16, 6}},
                                   {{0, 0, 0, 0, 0, NoisePicture(16, 6, 4, 4)}}, nullptr, 90000);
-    const CErgbPalette palette = SamplePalette();
+    const SIndexedPalette palette = SamplePalette();
     show.Palettes.emplace_back();
     FillPds(show.Palettes.back(), palette);
     CEpochData epoch{show,

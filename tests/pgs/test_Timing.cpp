@@ -117,7 +117,7 @@ TEST(Timing, DecodeDurations)
 
 TEST(Timing, SegmentStampsOfAShowingSet)
 {
-    const CErgbPalette palette = SamplePalette();
+    const SIndexedPalette palette = SamplePalette();
     CDsData set = MakeDisplaySet(EpochStart, 0, 1, {{0, 0, 0, 1900, 900}},
                                  {{0, 0, 0, 0, 0, NoisePicture(1900, 900, 1)}}, &palette, 0);
     ASSERT_GE(set.Objects.size(), 2u);  // the object takes several fragments
@@ -165,7 +165,7 @@ TEST(Timing, SegmentStampsOfSetsWithoutObjects)
     SetDisplaySetTimes(clearing, 90000, 89950);
     EXPECT_EQ(clearing.Wds->PTS, 89950u);
 
-    const CErgbPalette colours = SamplePalette();
+    const SIndexedPalette colours = SamplePalette();
     CDsData palette = MakeDisplaySet(NormalCase, 0, 1, {}, {}, &colours, 0);
     SetDisplaySetTimes(palette, 5000, 4000);
     EXPECT_EQ(palette.End->PTS, 4000u);

@@ -31,9 +31,9 @@ QImage Paint(const QBrush& brush, int w, int h, const QRect& area)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-CTextTmp HatchStyle(int style, std::uint32_t fg, std::uint32_t bg)
+STextStyle HatchStyle(int style, std::uint32_t fg, std::uint32_t bg)
 {
-    CTextTmp t;
+    STextStyle t;
     t.BrushType = BrushHatch;
     t.HatchStyle = static_cast<std::uint8_t>(style);
     t.TextColor = fg;
@@ -172,14 +172,14 @@ TEST(HatchBrush, UnknownStyleOrBrushTypeGivesNoBrush)
     EXPECT_FALSE(HatchCell(-1, cell));
     EXPECT_EQ(CreateBrush(HatchStyle(53, Red, Blue)), nullptr);
     EXPECT_EQ(CreateBrush(HatchStyle(255, Red, Blue)), nullptr);
-    CTextTmp t;
+    STextStyle t;
     t.BrushType = 4;
     EXPECT_EQ(CreateBrush(t), nullptr);
 }
 
 TEST(SolidBrush, PaintsTextColorEverywhere)
 {
-    CTextTmp t;
+    STextStyle t;
     t.TextColor = 0xFF336699;
     t.TextColor2 = Red;  // not used by a solid brush
     const QImage image = Paint(*CreateBrush(t), 5, 5, QRect(0, 0, 5, 5));
@@ -211,7 +211,7 @@ const SGradientCase GradientCases[] = {
 
 TEST(GradientBrush, RunsFromCornerToCornerPerModeAndRepeats)
 {
-    CTextTmp t;
+    STextStyle t;
     t.BrushType = BrushLinearGradient;
     t.TextColor = Red;
     t.TextColor2 = Blue;
@@ -257,7 +257,7 @@ TEST(TextureBrush, TilesThePictureFromTheOrigin)
     const QString path = dir.filePath("tex.png");
     ASSERT_TRUE(texture.save(path));
 
-    CTextTmp t;
+    STextStyle t;
     t.BrushType = BrushTexture;
     t.TextureImage = path;
     const auto brush = CreateBrush(t);
@@ -272,7 +272,7 @@ TEST(TextureBrush, TilesThePictureFromTheOrigin)
 
 TEST(TextureBrush, MissingPictureGivesABrushThatPaintsNothing)
 {
-    CTextTmp t;
+    STextStyle t;
     t.BrushType = BrushTexture;
     t.TextureImage = QStringLiteral("/nonexistent/texture.png");
     const auto brush = CreateBrush(t);

@@ -51,15 +51,15 @@ protected:
 SSourceStyle EveryFieldChanged(const QString& texture)
 {
     SSourceStyle style;
-    style.Direction = 2;
-    style.Alignment = 0;
+    style.Direction = EDirection::Auto;
+    style.Alignment = EAlignment::Near;
     style.Location = 37;
     style.Location2 = -12;
     style.LineSpace = 6;
     style.Language = 40;
     style.FiDuration = 10;
     style.FoDuration = 90;
-    CTextTmp& text = style.text;
+    STextStyle& text = style.text;
     text.FontName = "@WenQuanYi Micro Hei";
     text.FontSize = 33.0f;
     text.FontStyle = FontStyleItalic | FontStyleUnderline;
@@ -84,7 +84,7 @@ SSourceStyle EveryFieldChanged(const QString& texture)
 TEST(LineStyle, RecordDefaults)
 {
     const SSourceStyle style;
-    const CTextTmp& text = style.text;
+    const STextStyle& text = style.text;
     EXPECT_EQ(text.FontName, "Arial");
     EXPECT_EQ(text.FontSize, 59.0f);
     EXPECT_EQ(text.FontStyle, FontStyleBold);
@@ -104,8 +104,8 @@ TEST(LineStyle, RecordDefaults)
     EXPECT_EQ(text.ShadowThickness, 3);
     EXPECT_EQ(text.ShadowColor, 0xFF000000u);
     EXPECT_EQ(text.ShadowOffset, (SShadowOffset{2, 2}));
-    EXPECT_EQ(style.Direction, 0);
-    EXPECT_EQ(style.Alignment, 1);
+    EXPECT_EQ(style.Direction, EDirection::Horizontal);
+    EXPECT_EQ(style.Alignment, EAlignment::Center);
     EXPECT_EQ(style.Location, 100);
     EXPECT_EQ(style.Location2, 100);
     EXPECT_EQ(style.LineSpace, 0);
@@ -196,8 +196,8 @@ TEST_F(LineStyleStore, EachSettingIsSavedUnderItsOwnKeyAndLoadsBack)
         std::function<void(SSourceStyle&)> Change;
         QVariant Stored;
     } cases[] = {
-        {"Direction", [](SSourceStyle& s) { s.Direction = 2; }, "2"},
-        {"General", [](SSourceStyle& s) { s.Alignment = 0; }, "0"},
+        {"Direction", [](SSourceStyle& s) { s.Direction = EDirection::Auto; }, "2"},
+        {"General", [](SSourceStyle& s) { s.Alignment = EAlignment::Near; }, "0"},
         {"Location", [](SSourceStyle& s) { s.Location = -12; }, "-12"},
         {"Location2", [](SSourceStyle& s) { s.Location2 = 37; }, "37"},
         {"LineAlignment", [](SSourceStyle& s) { s.text.LineAlignment = 2; }, "2"},
@@ -306,13 +306,13 @@ TEST_F(LineStyleStore, StoredValuesOutsideTheirRange)
         {"Location", "-5", [](const SSourceStyle& s) { return s.Location; }, -5},
         {"LineSpace", "-3", [](const SSourceStyle& s) { return s.LineSpace; }, -3},
         {"Language", "999", [](const SSourceStyle& s) { return s.Language; }, 999},
-        {"Direction", "7", [](const SSourceStyle& s) { return s.Direction; }, 7},
+        {"Direction", "7", [](const SSourceStyle& s) { return int(s.Direction); }, 7},
         {"FontSize", "-3", [](const SSourceStyle& s) { return int(s.text.FontSize); }, -3},
         // The store's colours have no alpha: a top byte is dropped.
         {"TextColor", "2131829299", [](const SSourceStyle& s) { return int(s.text.TextColor); }, int(0xFF332211)},
         // Not a number: the key's default.
         {"Location2", "abc", [](const SSourceStyle& s) { return s.Location2; }, 100},
-        {"General", "", [](const SSourceStyle& s) { return s.Alignment; }, 1},
+        {"General", "", [](const SSourceStyle& s) { return int(s.Alignment); }, 1},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -381,7 +381,7 @@ TEST_F(LineStyleStore, EachPageHasItsOwnSection)
 {
     const SSourceStyle top = EveryFieldChanged(QString());
     SSourceStyle bottom;
-    bottom.Direction = 1;
+    bottom.Direction = EDirection::Vertical;
     bottom.text.ShadowOffset = {4, 5};
     ASSERT_TRUE(top.Save(PageSection(0)));
     ASSERT_TRUE(bottom.Save(PageSection(1)));
@@ -415,7 +415,7 @@ TEST_F(LineStyleStore, TextureImageMustOpen)
         file.write("not a picture");
     }
 
-    CTextTmp text;
+    STextStyle text;
     EXPECT_TRUE(text.SetTextureImage(picture, Messages));
     EXPECT_EQ(text.TextureImage, picture);
     EXPECT_FALSE(text.SetTextureImage(picture, Messages));
@@ -449,7 +449,7 @@ TEST_F(LineStyleStore, AStoredTextureThatNoLongerOpensIsNotLoaded)
 
 TEST(LineStyle, BlockSettersReportAChange)
 {
-    CTextTmp text;
+    STextStyle text;
     EXPECT_FALSE(text.SetLgRect({0, 0, 50, 50}));
     EXPECT_TRUE(text.SetLgRect({0, 0, 50, -50}));
     EXPECT_EQ(text.LgRect, (SLgRect{0, 0, 50, -50}));
@@ -496,7 +496,7 @@ TEST(LineStyle, FontFromAChooserDescription)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        CTextTmp text;
+        STextStyle text;
         text.fontUnit = FontUnitPixel;
         EXPECT_TRUE(text.SetFont(c.Font, c.Dpi));
         EXPECT_EQ(text.FontName, c.Font.family());
@@ -509,8 +509,8 @@ TEST(LineStyle, FontFromAChooserDescription)
 
 TEST(LineStyle, FontSetterUsesNinetySixDpiWithoutAScreen)
 {
-    CTextTmp text;
-    EXPECT_EQ(CTextTmp::ScreenDpiY(), 96);
+    STextStyle text;
+    EXPECT_EQ(STextStyle::ScreenDpiY(), 96);
     EXPECT_TRUE(text.SetFont(MakeFont("Arial", 40, 0, QFont::Bold, false, false, false)));
     EXPECT_EQ(text.FontSize, 30.0f);
     // Only the size changes.
@@ -531,7 +531,7 @@ TEST(LineStyle, DrawingFamilyDropsTheVerticalMark)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.FontName);
-        CTextTmp text;
+        STextStyle text;
         text.FontName = c.FontName;
         EXPECT_EQ(text.FamilyName(), c.Family);
         EXPECT_EQ(text.IsVerticalFont(), c.Vertical);

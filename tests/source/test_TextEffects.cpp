@@ -217,7 +217,7 @@ TEST(OutlineDraw, UnpaintableBrushKeepsOnlyTheOutline)
 TEST(OutlineDraw, FillsWithTheBrushWhenNotSolid)
 {
     CBoxPage page(16, 8);
-    CTextTmp style;
+    STextStyle style;
     style.BrushType = BrushHatch;
     style.HatchStyle = 4;  // Cross
     style.TextColor = White;

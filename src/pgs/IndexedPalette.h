@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-struct ERGBQUAD {
+struct SIndexedColour {
     std::uint8_t Index = 0;
     std::uint8_t Blue = 0;
     std::uint8_t Green = 0;
     std::uint8_t Red = 0;
     std::uint8_t Alpha = 0;
-    bool operator==(const ERGBQUAD&) const = default;
+    bool operator==(const SIndexedColour&) const = default;
 };
 
-struct CErgbPalette {
-    std::vector<ERGBQUAD> Colours;
+struct SIndexedPalette {
+    std::vector<SIndexedColour> Colours;
     std::uint8_t TransparentIndex = 0;
 };
