@@ -12,12 +12,12 @@
 
 namespace {
 
-const char* EncodingName(TextEncoding encoding)
+const char* EncodingName(ETextEncoding encoding)
 {
     switch (encoding) {
-    case Utf8: return "UTF-8";
-    case Utf16LE: return "UTF-16 LE";
-    case Utf16BE: return "UTF-16 BE";
+    case ETextEncoding::Utf8: return "UTF-8";
+    case ETextEncoding::Utf16LE: return "UTF-16 LE";
+    case ETextEncoding::Utf16BE: return "UTF-16 BE";
     default: return "bytes";
     }
 }

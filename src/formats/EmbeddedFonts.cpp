@@ -64,7 +64,7 @@ std::vector<QByteArray> ReadEmbeddedFontBlock(CTextFile& file)
             break;
         if (IsSectionHeader(line)) {
             // The next section belongs to the script, not to the fonts.
-            file.Seek(lineStart, 0);
+            file.Seek(lineStart, ESeekOrigin::Start);
             break;
         }
         if (line.starts_with("fontname:")) {

@@ -62,7 +62,7 @@ const std::vector<SScriptReader>& ScriptReaders()
 
 int CountLinesBetween(CTextFile& file, std::int64_t from, std::int64_t to)
 {
-    file.Seek(from, 0);
+    file.Seek(from, ESeekOrigin::Start);
     std::string line;
     int count = 0;
     if (!file.ReadLineNarrow(line))
@@ -104,7 +104,7 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
             return false;
         }
         if (!accepted) {
-            file.Seek(start, 0);
+            file.Seek(start, ESeekOrigin::Start);
             Clear();
             continue;
         }
@@ -120,7 +120,7 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
 }
 
 void CSimpleTextSubtitle::FinishScript(const std::string& scriptName, ETimingMode mode,
-                                       TextEncoding encoding, const std::string& filePath,
+                                       ETextEncoding encoding, const std::string& filePath,
                                        const std::string& reader, std::int32_t charSet)
 {
     name = scriptName;

@@ -138,14 +138,14 @@ public:
                     CMessageSink& messages);
     // What a read script is finished with whoever read it: where it came
     // from, the ".style" side file, the Default style, the style names.
-    void FinishScript(const std::string& name, ETimingMode mode, TextEncoding encoding,
+    void FinishScript(const std::string& name, ETimingMode mode, ETextEncoding encoding,
                       const std::string& filePath, const std::string& reader, std::int32_t charSet);
 
     std::vector<STSEntry> entries;
 
     std::string name;
     ETimingMode timingMode = Milliseconds;
-    TextEncoding sourceEncoding = Ascii;
+    ETextEncoding sourceEncoding = ETextEncoding::Ascii;
     std::string path;
     SSize scriptSize;
     SSize videoSize;

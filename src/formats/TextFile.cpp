@@ -193,16 +193,16 @@ bool CTextFile::Open(const QString& path)
         if (file->read(reinterpret_cast<char*>(mark), 2) != 2)
             return false;
         if (mark[0] == 0xFF && mark[1] == 0xFE) {
-            encoding = Utf16LE;
+            encoding = ETextEncoding::Utf16LE;
             bomSize = 2;
         } else if (mark[0] == 0xFE && mark[1] == 0xFF) {
-            encoding = Utf16BE;
+            encoding = ETextEncoding::Utf16BE;
             bomSize = 2;
         } else if (mark[0] == 0xEF && mark[1] == 0xBB && size >= 3) {
             if (file->read(reinterpret_cast<char*>(mark) + 2, 1) != 1)
                 return false;
             if (mark[2] == 0xBF) {
-                encoding = Utf8;
+                encoding = ETextEncoding::Utf8;
                 bomSize = 3;
             }
         }
@@ -270,23 +270,22 @@ std::int64_t CTextFile::GetLength() const
     return File ? std::max<std::int64_t>(0, File->size() - bomSize) : 0;
 }
 
-std::int64_t CTextFile::Seek(std::int64_t offset, int origin)
+std::int64_t CTextFile::Seek(std::int64_t offset, ESeekOrigin origin)
 {
     if (!File)
         return 0;
     const std::int64_t length = GetLength();
     std::int64_t base = 0;
     switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = GetPosition(); break;
-    case 2:
+    case ESeekOrigin::Start: base = 0; break;
+    case ESeekOrigin::Position: base = GetPosition(); break;
+    case ESeekOrigin::End:
         // The offset counts back from the end.
         base = length;
         offset = offset == std::numeric_limits<std::int64_t>::min()
                      ? std::numeric_limits<std::int64_t>::max()
                      : -offset;
         break;
-    default: return GetPosition();
     }
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target))
@@ -305,7 +304,8 @@ QString CTextFile::GetFilePath() const
 
 bool CTextFile::HasUnicodeEncoding() const
 {
-    return encoding == Utf8 || encoding == Utf16LE || encoding == Utf16BE;
+    return encoding == ETextEncoding::Utf8 || encoding == ETextEncoding::Utf16LE ||
+           encoding == ETextEncoding::Utf16BE;
 }
 
 namespace {
@@ -333,10 +333,10 @@ struct SNarrowUnits {
 // end of the file. A carriage return (with a line feed right after it) or
 // a line feed ends the line.
 template <typename TUnits>
-bool ReadUnicodeLine(STextFileBuffer& reader, QFile& file, TextEncoding encoding, TUnits units)
+bool ReadUnicodeLine(STextFileBuffer& reader, QFile& file, ETextEncoding encoding, TUnits units)
 {
     bool any = false;
-    if (encoding == Utf8) {
+    if (encoding == ETextEncoding::Utf8) {
         for (int b; (b = reader.Next(file)) >= 0;) {
             any = true;
             int ch = b;
@@ -356,7 +356,7 @@ bool ReadUnicodeLine(STextFileBuffer& reader, QFile& file, TextEncoding encoding
         }
         return any;
     }
-    const bool bigEndian = encoding == Utf16BE;
+    const bool bigEndian = encoding == ETextEncoding::Utf16BE;
     for (int unit; (unit = NextUtf16(reader, file, bigEndian)) >= 0;) {
         any = true;
         if (unit == '\r') {

@@ -15,13 +15,16 @@
 #include <memory>
 #include <string>
 
-enum TextEncoding : std::int32_t {
+enum class ETextEncoding : std::int32_t {
     Ascii = 0,
     Utf8 = 1,
     Utf16LE = 2,
     Utf16BE = 3,
     Ansi = 4,  // never selected
 };
+
+// Where a seek counts from: the start, the position, or back from the end.
+enum class ESeekOrigin : std::int32_t { Start, Position, End };
 
 // How a file's bytes became characters.
 enum class EEncodingOrigin : std::int32_t {
@@ -55,9 +58,8 @@ public:
     // Positions and lengths leave out the byte order mark.
     virtual std::int64_t GetPosition() const;
     virtual std::int64_t GetLength() const;
-    // Origin 0 from the start, 1 from the position, 2 back from the end;
-    // the target is kept within the file. Returns the new position.
-    virtual std::int64_t Seek(std::int64_t offset, int origin);
+    // The target is kept within the file. Returns the new position.
+    virtual std::int64_t Seek(std::int64_t offset, ESeekOrigin origin);
     // The file actually read (for a download, its temporary file).
     virtual QString GetFilePath() const;
 
@@ -68,8 +70,8 @@ public:
 
     bool HasUnicodeEncoding() const;
 
-    TextEncoding encoding = Ascii;
-    TextEncoding defaultEncoding = Ascii;
+    ETextEncoding encoding = ETextEncoding::Ascii;
+    ETextEncoding defaultEncoding = ETextEncoding::Ascii;
     std::int32_t bomSize = 0;
     SEncodingReport encodingReport;
 

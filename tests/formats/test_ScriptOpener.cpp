@@ -141,7 +141,7 @@ TEST_F(ScriptOpenerTest, DefaultStyleNameAndSource)
     ASSERT_TRUE(script.OpenScriptFile(path, 134, "", Messages));
     EXPECT_EQ(script.name, "en");
     EXPECT_EQ(script.path, path.toStdString());
-    EXPECT_EQ(script.sourceEncoding, Ascii);
+    EXPECT_EQ(script.sourceEncoding, ETextEncoding::Ascii);
     ASSERT_EQ(script.styles.size(), 1u);
     EXPECT_EQ(script.styles.at("Default")->charSet, 134);
     EXPECT_TRUE(script.defaultStyleGenerated);
@@ -254,12 +254,12 @@ TEST_F(ScriptOpenerTest, EncodingsOfTheFile)
     struct Case {
         const char* Name;
         QByteArray Bytes;
-        TextEncoding Encoding;
+        ETextEncoding Encoding;
     } cases[] = {
-        {"UTF-8 with mark", "\xef\xbb\xbf" + text.toUtf8(), Utf8},
-        {"UTF-8 without mark", text.toUtf8(), Ascii},
-        {"UTF-16 LE", le, Utf16LE},
-        {"UTF-16 BE", be, Utf16BE},
+        {"UTF-8 with mark", "\xef\xbb\xbf" + text.toUtf8(), ETextEncoding::Utf8},
+        {"UTF-8 without mark", text.toUtf8(), ETextEncoding::Ascii},
+        {"UTF-16 LE", le, ETextEncoding::Utf16LE},
+        {"UTF-16 BE", be, ETextEncoding::Utf16BE},
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;

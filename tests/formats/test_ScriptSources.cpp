@@ -159,7 +159,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
         const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text), Messages);
         ASSERT_EQ(opened.failure, SScriptOpen::None)
             << c.Name << ": " << opened.error.toStdString();
-        EXPECT_EQ(script.sourceEncoding, Ascii) << c.Name;
+        EXPECT_EQ(script.sourceEncoding, ETextEncoding::Ascii) << c.Name;
         ASSERT_EQ(script.entries.size(), 1u) << c.Name;
         EXPECT_FALSE(script.entries[0].unicodeText) << c.Name;
         EXPECT_EQ(script.entries[0].text, QString::fromLatin1("Caf\xe9 cr\xe8me")) << c.Name;
@@ -170,7 +170,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
     CSimpleTextSubtitle script;
     ASSERT_EQ(OpenSubtitleScript(script, Write("u.mpl", "[10][25]Caf\xc3\xa9\n"), Messages).failure,
               SScriptOpen::None);
-    EXPECT_EQ(script.sourceEncoding, Utf8);
+    EXPECT_EQ(script.sourceEncoding, ETextEncoding::Utf8);
     ASSERT_EQ(script.entries.size(), 1u);
     EXPECT_TRUE(script.entries[0].unicodeText);
     EXPECT_EQ(script.EntryText(0), QString::fromUtf8("Caf\xc3\xa9"));

@@ -255,7 +255,7 @@ TEST(SimpleTextSubtitle, ClearKeepsWhereTheScriptCameFrom)
     script.name = "en";
     script.path = "/a/b.ass";
     script.timingMode = Frames;
-    script.sourceEncoding = Utf8;
+    script.sourceEncoding = ETextEncoding::Utf8;
     script.scriptSize = {640, 480};
     script.videoSize = {1920, 1080};
     script.frameRate = 25;
@@ -272,7 +272,7 @@ TEST(SimpleTextSubtitle, ClearKeepsWhereTheScriptCameFrom)
     EXPECT_EQ(script.name, "en");
     EXPECT_EQ(script.path, "/a/b.ass");
     EXPECT_EQ(script.timingMode, Frames);
-    EXPECT_EQ(script.sourceEncoding, Utf8);
+    EXPECT_EQ(script.sourceEncoding, ETextEncoding::Utf8);
     EXPECT_EQ(script.scriptSize, (SSize{640, 480}));
     EXPECT_EQ(script.wrapStyle, 2);
     EXPECT_EQ(script.collisions, 1);

@@ -63,7 +63,7 @@ std::vector<std::string> ReadAllNarrow(CTextFile& file)
 struct SLineCase {
     const char* Name;
     std::string Bytes;
-    TextEncoding Encoding;
+    ETextEncoding Encoding;
     std::vector<QString> Wide;
     std::vector<std::string> Narrow;
 };
@@ -74,67 +74,79 @@ TEST_F(TextFileTest, ReadsLinesOfEveryEncoding)
     const SLineCase cases[] = {
         {"utf16le",
          "\xFF\xFE"s + "A\0\r\0\n\0-N\n\0\xE9\0"s,
-         Utf16LE,
+         ETextEncoding::Utf16LE,
          {"A", QStringLiteral("\u4E2D"), QStringLiteral("\u00E9")},
          {"A", "?", "\xE9"}},
         {"utf16be",
          "\xFE\xFF"s + "\0A\0\r\0\n\x4E-\0\n"s,
-         Utf16BE,
+         ETextEncoding::Utf16BE,
          {"A", QStringLiteral("\u4E2D")},
          {"A", "?"}},
-        {"utf16 odd last byte", "\xFF\xFE"s + "A\0\n\0B"s, Utf16LE, {"A"}, {"A"}},
+        {"utf16 odd last byte", "\xFF\xFE"s + "A\0\n\0B"s, ETextEncoding::Utf16LE, {"A"}, {"A"}},
         {"utf16 line ends of every system",
          "\xFF\xFE"s + "a\0\r\0b\0\r\0\n\0c\0\n\0\r\0"s,
-         Utf16LE,
+         ETextEncoding::Utf16LE,
          {"a", "b", "c", ""},
          {"a", "b", "c", ""}},
         {"utf8 three bytes",
          utf8Bom + "a\r\n\xE4\xB8\xAD\n",
-         Utf8,
+         ETextEncoding::Utf8,
          {"a", QStringLiteral("\u4E2D")},
          {"a", "?"}},
-        {"utf8 two bytes", utf8Bom + "caf\xC3\xA9", Utf8, {QStringLiteral("caf\u00E9")}, {"caf?"}},
-        {"utf8 four bytes", utf8Bom + "\xF0\x9F\x98\x80", Utf8, {"????"}, {"????"}},
-        {"utf8 stray continuation", utf8Bom + "\x80x", Utf8, {"?x"}, {"?x"}},
+        {"utf8 two bytes",
+         utf8Bom + "caf\xC3\xA9",
+         ETextEncoding::Utf8,
+         {QStringLiteral("caf\u00E9")},
+         {"caf?"}},
+        {"utf8 four bytes", utf8Bom + "\xF0\x9F\x98\x80", ETextEncoding::Utf8, {"????"}, {"????"}},
+        {"utf8 stray continuation", utf8Bom + "\x80x", ETextEncoding::Utf8, {"?x"}, {"?x"}},
         {"utf8 line ends of every system",
          utf8Bom + "a\rb\r\n\xE4\xB8\xAD\r",
-         Utf8,
+         ETextEncoding::Utf8,
          {"a", "b", QStringLiteral("\u4E2D")},
          {"a", "b", "?"}},
-        {"utf8 cut sequence", utf8Bom + "ab\n\xE4\xB8", Utf8, {"ab", ""}, {"ab", ""}},
+        {"utf8 cut sequence",
+         utf8Bom + "ab\n\xE4\xB8",
+         ETextEncoding::Utf8,
+         {"ab", ""},
+         {"ab", ""}},
         {"utf8 continuation not checked",
          utf8Bom + "\xC3\nx",
-         Utf8,
+         ETextEncoding::Utf8,
          {QStringLiteral("\u00CAx")},
          {"?x"}},
         {"no mark after EF BB",
          "\xEF\xBB"
          "A",
-         Ascii,
+         ETextEncoding::Ascii,
          {QStringLiteral("\u00EF\u00BBA")},
          {"\xEF\xBB"
           "A"}},
-        {"two bytes EF BB", "\xEF\xBB", Ascii, {QStringLiteral("\u00EF\u00BB")}, {"\xEF\xBB"}},
-        {"one byte", "x", Ascii, {"x"}, {"x"}},
-        {"empty", "", Ascii, {}, {}},
-        {"only a line feed", "\n", Ascii, {""}, {""}},
+        {"two bytes EF BB",
+         "\xEF\xBB",
+         ETextEncoding::Ascii,
+         {QStringLiteral("\u00EF\u00BB")},
+         {"\xEF\xBB"}},
+        {"one byte", "x", ETextEncoding::Ascii, {"x"}, {"x"}},
+        {"empty", "", ETextEncoding::Ascii, {}, {}},
+        {"only a line feed", "\n", ETextEncoding::Ascii, {""}, {""}},
         {"text mode: line feeds, carriage returns, or both",
          "a\r\nb\rc\n\r\r\n\n",
-         Ascii,
+         ETextEncoding::Ascii,
          {"a", "b", "c", "", "", ""},
          {"a", "b", "c", "", "", ""}},
         {"ctrl-z ends the file",
          "a\nb\x1A"
          "c\n",
-         Ascii,
+         ETextEncoding::Ascii,
          {"a", "b"},
          {"a", "b"}},
         {"bytes keep their value",
          "caf\xE9\x81",
-         Ascii,
+         ETextEncoding::Ascii,
          {QStringLiteral("caf\u00E9\u0081")},
          {"caf\xE9\x81"}},
-        {"carriage return at the end ends the line", "a\r", Ascii, {"a"}, {"a"}},
+        {"carriage return at the end ends the line", "a\r", ETextEncoding::Ascii, {"a"}, {"a"}},
     };
     for (const SLineCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -142,10 +154,10 @@ TEST_F(TextFileTest, ReadsLinesOfEveryEncoding)
         CTextFile file;
         ASSERT_TRUE(file.Open(path));
         EXPECT_EQ(file.encoding, c.Encoding);
-        EXPECT_EQ(file.HasUnicodeEncoding(), c.Encoding != Ascii);
+        EXPECT_EQ(file.HasUnicodeEncoding(), c.Encoding != ETextEncoding::Ascii);
         EXPECT_EQ(file.GetPosition(), 0);
         EXPECT_EQ(ReadAllWide(file), c.Wide);
-        file.Seek(0, 0);
+        file.Seek(0, ESeekOrigin::Start);
         EXPECT_EQ(ReadAllNarrow(file), c.Narrow);
     }
 }
@@ -162,32 +174,36 @@ TEST_F(TextFileTest, PositionsLeaveOutTheByteOrderMark)
     ASSERT_TRUE(file.ReadLine(line));
     EXPECT_EQ(file.GetPosition(), 3);
 
+    constexpr ESeekOrigin Start = ESeekOrigin::Start;
+    constexpr ESeekOrigin Position = ESeekOrigin::Position;
+    constexpr ESeekOrigin End = ESeekOrigin::End;
     struct SSeekCase {
         std::int64_t Offset;
-        int Origin;
+        ESeekOrigin Origin;
         std::int64_t Expected;
     };
     const SSeekCase seeks[] = {
-        {0, 2, 5},  {1, 2, 4},         {50, 2, 0},        {-3, 2, 5},  {2, 0, 2},
-        {-3, 0, 0}, {99, 0, 5},        {1, 1, 3},         {-99, 1, 0}, {2, 1, 4},
-        {4, 1, 5},  {INT64_MAX, 1, 5}, {INT64_MIN, 2, 5},
+        {0, End, 5},         {1, End, 4},      {50, End, 0},     {-3, End, 5},
+        {2, Start, 2},       {-3, Start, 0},   {99, Start, 5},   {1, Position, 3},
+        {-99, Position, 0},  {2, Position, 4}, {4, Position, 5}, {INT64_MAX, Position, 5},
+        {INT64_MIN, End, 5},
     };
     for (const SSeekCase& s : seeks) {
-        SCOPED_TRACE(testing::Message() << s.Offset << " from " << s.Origin);
+        SCOPED_TRACE(testing::Message() << s.Offset << " from " << int(s.Origin));
         const std::int64_t before = file.GetPosition();
-        if (s.Origin == 1)
-            file.Seek(2, 0);
+        if (s.Origin == Position)
+            file.Seek(2, ESeekOrigin::Start);
         EXPECT_EQ(file.Seek(s.Offset, s.Origin), s.Expected) << "was at " << before;
         EXPECT_EQ(file.GetPosition(), s.Expected);
     }
     // Reading starts where the seek put it, never inside the mark.
-    file.Seek(1, 0);
+    file.Seek(1, ESeekOrigin::Start);
     ASSERT_TRUE(file.ReadLine(line));
     EXPECT_EQ(line, "b");
-    file.Seek(0, 0);
+    file.Seek(0, ESeekOrigin::Start);
     ASSERT_TRUE(file.ReadLine(line));
     EXPECT_EQ(line, "ab");
-    file.Seek(0, 2);
+    file.Seek(0, ESeekOrigin::End);
     EXPECT_FALSE(file.ReadLine(line));
     EXPECT_TRUE(line.isEmpty());
 }
@@ -204,7 +220,7 @@ TEST_F(TextFileTest, ControlZStopsEveryLaterRead)
     EXPECT_FALSE(file.ReadLineNarrow(line));
     EXPECT_FALSE(file.ReadLineNarrow(line));
     // Moving past it reads on, as a seek does in text mode.
-    file.Seek(3, 0);
+    file.Seek(3, ESeekOrigin::Start);
     ASSERT_TRUE(file.ReadLineNarrow(line));
     EXPECT_EQ(line, "cd");
 }
@@ -265,7 +281,7 @@ TEST_F(TextFileTest, OpenFailsAndReopens)
     EXPECT_EQ(file.GetFilePath(), first);
     ASSERT_TRUE(file.Open(second));
     EXPECT_EQ(file.GetFilePath(), second);
-    EXPECT_EQ(file.encoding, Ascii);
+    EXPECT_EQ(file.encoding, ETextEncoding::Ascii);
     EXPECT_EQ(file.bomSize, 0);
     ASSERT_TRUE(file.ReadLine(line));
     EXPECT_EQ(line, "plain");
@@ -336,7 +352,7 @@ TEST_F(WebTextFileTest, WebFileDownloadsIntoAPrivateFileAndDeletesItOnClose)
         kept = file.GetFilePath();
         EXPECT_EQ(kept, file.tempFileName);
         EXPECT_EQ(kept, PrivateTempDirectory() + "/sub.srt");
-        EXPECT_EQ(file.encoding, Utf16LE);
+        EXPECT_EQ(file.encoding, ETextEncoding::Utf16LE);
         QString line;
         ASSERT_TRUE(file.ReadLine(line));
         EXPECT_EQ(line, "hi");

@@ -81,7 +81,8 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
             codec = each.codec;
     }
     script.FinishScript(ScriptNameFromPath(result.file), Milliseconds,
-                        result.fromMedia.byteText ? Ascii : Utf8, result.file.toStdString(),
+                        result.fromMedia.byteText ? ETextEncoding::Ascii : ETextEncoding::Utf8,
+                        result.file.toStdString(),
                         "FFmpeg " + result.fromMedia.format + " (" + codec + ")", charSet);
     return result;
 }
