@@ -48,7 +48,7 @@ std::string EncodingText(const CSimpleTextSubtitle& script)
 
 std::string Time(std::int32_t value, ETimingMode mode)
 {
-    if (mode == Frames)
+    if (mode == ETimingMode::Frames)
         return "frame " + std::to_string(value);
     const std::int64_t ms = value;
     return QString::asprintf("%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
@@ -130,7 +130,8 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err,
                 << (track.index == opened.fromMedia.chosen ? "  (read)" : "") << '\n';
     }
     out << "reader: " << script.readerName << '\n'
-        << "timing: " << (script.timingMode == Frames ? "frames" : "milliseconds") << '\n'
+        << "timing: " << (script.timingMode == ETimingMode::Frames ? "frames" : "milliseconds")
+        << '\n'
         << "encoding: " << EncodingText(script) << '\n'
         << (script.framesPerSecond > 0
                 ? "frame rate: " + QString::number(script.framesPerSecond, 'g', 10).toStdString() +

@@ -46,16 +46,16 @@ void ShowReadWarnings(const std::vector<QString>& warnings, CMessageSink& messag
 const std::vector<SScriptReader>& ScriptReaders()
 {
     static const std::vector<SScriptReader> readers{
-        {"SubRip", ReadSubRip, Milliseconds},
-        {"braced time lines", ReadBracedTimeLines, Milliseconds},
+        {"SubRip", ReadSubRip, ETimingMode::Milliseconds},
+        {"braced time lines", ReadBracedTimeLines, ETimingMode::Milliseconds},
         // Before SubViewer, which would take its milliseconds for hundredths.
-        {"YouTube SBV", ReadSbv, Milliseconds},
-        {"SubViewer", ReadSubViewer, Milliseconds},
-        {"MicroDVD", ReadMicroDvd, Frames},
-        {"time-prefixed lines", ReadTimePrefixedLines, Milliseconds},
-        {"SubStation Alpha", ReadSubStationScript, Milliseconds},
-        {"key=value script", ReadKeyValueScript, Milliseconds},
-        {"XML timed text", ReadTimedText, Milliseconds},
+        {"YouTube SBV", ReadSbv, ETimingMode::Milliseconds},
+        {"SubViewer", ReadSubViewer, ETimingMode::Milliseconds},
+        {"MicroDVD", ReadMicroDvd, ETimingMode::Frames},
+        {"time-prefixed lines", ReadTimePrefixedLines, ETimingMode::Milliseconds},
+        {"SubStation Alpha", ReadSubStationScript, ETimingMode::Milliseconds},
+        {"key=value script", ReadKeyValueScript, ETimingMode::Milliseconds},
+        {"XML timed text", ReadTimedText, ETimingMode::Milliseconds},
     };
     return readers;
 }

@@ -84,7 +84,7 @@ void ToFontDescription(const STSStyle& style, SFontDescription& out);
 // Style names are compared byte for byte, case included.
 using CSTSStyleMap = std::map<std::string, std::unique_ptr<STSStyle>>;
 
-enum ETimingMode : std::int32_t {
+enum class ETimingMode : std::int32_t {
     Milliseconds = 0,
     Frames = 1,
 };
@@ -144,7 +144,7 @@ public:
     std::vector<STSEntry> entries;
 
     std::string name;
-    ETimingMode timingMode = Milliseconds;
+    ETimingMode timingMode = ETimingMode::Milliseconds;
     ETextEncoding sourceEncoding = ETextEncoding::Ascii;
     std::string path;
     SSize scriptSize;

@@ -85,7 +85,7 @@ void CTextSub::FollowFrameRate(int rateIndex)
     const double from = FrameRateAt(frameRateIndex).Rate();
     const double to = FrameRateAt(rateIndex).Rate();
     frameRateIndex = rateIndex;
-    if (!engine || engine->timingMode != Frames || engine->framesPerSecond > 0)
+    if (!engine || engine->timingMode != ETimingMode::Frames || engine->framesPerSecond > 0)
         return;
     const auto moved = [&](std::int32_t ms) {
         return static_cast<std::int32_t>(std::clamp(std::round(ms * from / to), 0.0, 2147483647.0));
@@ -123,7 +123,7 @@ void CTextSub::BuildLineList()
     // Frame numbers would otherwise be read as milliseconds and play
     // about forty times too fast. They count at the rate the script gives
     // for itself, else at the rate the lines will be built at.
-    const bool frames = engine->timingMode == Frames;
+    const bool frames = engine->timingMode == ETimingMode::Frames;
     const double rate =
         engine->framesPerSecond > 0 ? engine->framesPerSecond : FrameRateAt(frameRateIndex).Rate();
     for (std::size_t i = 0; i < engine->entries.size(); ++i) {

@@ -74,11 +74,12 @@ TEST_F(ScriptOpenerTest, ReadersByContent)
         ETimingMode Timing;
         std::size_t Entries;
     } cases[] = {
-        {"SubRip", SubRipBlocks(3), "SubRip", Milliseconds, 3},
+        {"SubRip", SubRipBlocks(3), "SubRip", ETimingMode::Milliseconds, 3},
         {"SubStation", SsaScript + Dialogue("0:00:01.00", "0:00:02.00", "Default", "Hi"),
-         "SubStation Alpha", Milliseconds, 1},
-        {"SubStation without lines", SsaScript, "SubStation Alpha", Milliseconds, 0},
-        {"MicroDVD", "{25}{50}First line\n{75}{100}Second|line\n", "MicroDVD", Frames, 2},
+         "SubStation Alpha", ETimingMode::Milliseconds, 1},
+        {"SubStation without lines", SsaScript, "SubStation Alpha", ETimingMode::Milliseconds, 0},
+        {"MicroDVD", "{25}{50}First line\n{75}{100}Second|line\n", "MicroDVD", ETimingMode::Frames,
+         2},
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;

@@ -254,7 +254,7 @@ TEST(SimpleTextSubtitle, ClearKeepsWhereTheScriptCameFrom)
     CSimpleTextSubtitle script;
     script.name = "en";
     script.path = "/a/b.ass";
-    script.timingMode = Frames;
+    script.timingMode = ETimingMode::Frames;
     script.sourceEncoding = ETextEncoding::Utf8;
     script.scriptSize = {640, 480};
     script.videoSize = {1920, 1080};
@@ -271,7 +271,7 @@ TEST(SimpleTextSubtitle, ClearKeepsWhereTheScriptCameFrom)
     EXPECT_EQ(script.frameRate, 0);
     EXPECT_EQ(script.name, "en");
     EXPECT_EQ(script.path, "/a/b.ass");
-    EXPECT_EQ(script.timingMode, Frames);
+    EXPECT_EQ(script.timingMode, ETimingMode::Frames);
     EXPECT_EQ(script.sourceEncoding, ETextEncoding::Utf8);
     EXPECT_EQ(script.scriptSize, (SSize{640, 480}));
     EXPECT_EQ(script.wrapStyle, 2);

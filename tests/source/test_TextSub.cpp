@@ -95,7 +95,7 @@ TEST_F(TextSubTest, AnyExtension)
         OpenSubtitleSource(Write("film.txt", "{24}{48}Hello\n"), &Style, Messages);
     ASSERT_NE(microDvd, nullptr);
     EXPECT_FALSE(microDvd->subRip);
-    EXPECT_EQ(microDvd->Engine()->timingMode, Frames);
+    EXPECT_EQ(microDvd->Engine()->timingMode, ETimingMode::Frames);
     const auto webVtt = OpenSubtitleSource(
         Write("film.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello\n"), &Style, Messages);
     ASSERT_NE(webVtt, nullptr);
@@ -190,7 +190,7 @@ TEST_F(TextSubTest, FrameNumberedScriptsBecomeMilliseconds)
     const auto source =
         OpenSubtitleSource(Write("frames.srt", "{24}{48}One\n{72}{120}Two\n"), &Style, Messages);
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->Engine()->timingMode, Frames);
+    EXPECT_EQ(source->Engine()->timingMode, ETimingMode::Frames);
     EXPECT_EQ(Times(*source), (std::vector<std::pair<int, int>>{{1001, 2002}, {3003, 5005}}));
 }
 

@@ -80,7 +80,7 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
         if (each.index == result.fromMedia.chosen)
             codec = each.codec;
     }
-    script.FinishScript(ScriptNameFromPath(result.file), Milliseconds,
+    script.FinishScript(ScriptNameFromPath(result.file), ETimingMode::Milliseconds,
                         result.fromMedia.byteText ? ETextEncoding::Ascii : ETextEncoding::Utf8,
                         result.file.toStdString(),
                         "FFmpeg " + result.fromMedia.format + " (" + codec + ")", charSet);
