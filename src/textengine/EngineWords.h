@@ -18,6 +18,10 @@ enum class EWordKind { Text, Polygon, Clipper };
 
 // One word of a row. Text words are measured with a font made from their
 // style; drawing words take the extent of their drawing points.
+// How a karaoke syllable is shown: all at once (\k), swept by a fill from
+// left to right (\K, \kf), or by its outline (\ko).
+enum class EKaraoke : std::int32_t { Instant = 0, Sweep = 1, Outline = 2 };
+
 class CWord {
 public:
     virtual ~CWord() = default;
@@ -34,7 +38,7 @@ public:
     bool lineBreak = false;
     bool breakBefore = false;  // a row may end before this word though no space comes first
     STSStyle style;            // the current style, scaled
-    std::int32_t karaokeType = 0;
+    EKaraoke karaokeType = EKaraoke::Instant;
     std::int32_t karaokeStart = 0;
     std::int32_t karaokeEnd = 0;
     std::int32_t width = 0;  // eighths of a pixel

@@ -161,7 +161,7 @@ double ScaleValue(const SOverrideCommand& command, double baseValue)
     return HasArg(command) ? std::max(0, ReadInt(Arg(command))) : baseValue;
 }
 
-void StartKaraoke(CRenderedTextSubtitle& engine, const SOverrideCommand& command, int type)
+void StartKaraoke(CRenderedTextSubtitle& engine, const SOverrideCommand& command, EKaraoke type)
 {
     const std::int64_t duration = HasArg(command) ? std::int64_t{ReadInt(Arg(command))} * 10 : 1000;
     engine.karaokeType = type;
@@ -303,10 +303,10 @@ void ApplyCommand(SBlockState& s, const SOverrideCommand& command, bool animate,
     }
     case EOverrideTag::P: engine.drawingLevel = std::max(0, ReadInt(Arg(command))); break;
     case EOverrideTag::Pbo: engine.baselineOffset = ReadInt(Arg(command)); break;
-    case EOverrideTag::K: StartKaraoke(engine, command, 0); break;
+    case EOverrideTag::K: StartKaraoke(engine, command, EKaraoke::Instant); break;
     case EOverrideTag::KUpper:
-    case EOverrideTag::Kf: StartKaraoke(engine, command, 1); break;
-    case EOverrideTag::Ko: StartKaraoke(engine, command, 2); break;
+    case EOverrideTag::Kf: StartKaraoke(engine, command, EKaraoke::Sweep); break;
+    case EOverrideTag::Ko: StartKaraoke(engine, command, EKaraoke::Outline); break;
     case EOverrideTag::Kt:
         engine.karaokeStart = engine.karaokeEnd =
             SaturatedInt(std::int64_t{ReadInt(Arg(command))} * 10);

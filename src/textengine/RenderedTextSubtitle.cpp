@@ -122,7 +122,8 @@ CSubtitle* CRenderedTextSubtitle::LayoutEntry(int entryIndex)
                            : 1.0;
 
     animation = {};
-    karaokeType = karaokeStart = karaokeEnd = 0;
+    karaokeType = EKaraoke::Instant;
+    karaokeStart = karaokeEnd = 0;
     drawingLevel = baselineOffset = 0;
 
     ApplyEntryEffect(*subtitle, entries[static_cast<std::size_t>(entryIndex)].effect);

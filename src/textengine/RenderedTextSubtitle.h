@@ -74,7 +74,7 @@ public:
 
     // Entry state while a layout is made.
     SAnimationWindow animation;
-    std::int32_t karaokeType = 0;
+    EKaraoke karaokeType = EKaraoke::Instant;
     std::int32_t karaokeStart = 0;
     std::int32_t karaokeEnd = 0;
     std::int32_t drawingLevel = 0;

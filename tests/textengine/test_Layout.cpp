@@ -422,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   w.karaokeEnd = 500;
                               },
                               2},
-                    STidyCase{"KaraokeTypeDiffers", [](CWord& w) { w.karaokeType = 1; }, 2},
+                    STidyCase{"KaraokeTypeDiffers",
+                              [](CWord& w) { w.karaokeType = EKaraoke::Sweep; }, 2},
                     STidyCase{"StyleDiffers", [](CWord& w) { w.style.italic = true; }, 2},
                     STidyCase{"ColourDiffers", [](CWord& w) { w.style.colours[0] = 0xFF; }, 2}),
     [](const testing::TestParamInfo<STidyCase>& info) { return std::string(info.param.name); });

@@ -271,11 +271,13 @@ TEST_F(OverrideTags, KaraokeTypesAndTimes)
 {
     const struct {
         const char* block;
-        std::int32_t type, start, end;
+        EKaraoke type;
+        std::int32_t start, end;
     } steps[] = {
-        {R"(\k20)", 0, 0, 200},     {R"(\k30)", 0, 200, 500},   {R"(\K10)", 1, 500, 600},
-        {R"(\kf)", 1, 600, 1600},   {R"(\ko5)", 2, 1600, 1650}, {R"(\kt50)", 2, 500, 500},
-        {R"(\k(10))", 0, 500, 600}, {R"(\kt)", 0, 0, 0},
+        {R"(\k20)", EKaraoke::Instant, 0, 200},     {R"(\k30)", EKaraoke::Instant, 200, 500},
+        {R"(\K10)", EKaraoke::Sweep, 500, 600},     {R"(\kf)", EKaraoke::Sweep, 600, 1600},
+        {R"(\ko5)", EKaraoke::Outline, 1600, 1650}, {R"(\kt50)", EKaraoke::Outline, 500, 500},
+        {R"(\k(10))", EKaraoke::Instant, 500, 600}, {R"(\kt)", EKaraoke::Instant, 0, 0},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.block);
