@@ -109,12 +109,12 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err,
     CSimpleTextSubtitle script;
     const SScriptOpen opened = OpenSubtitleScript(script, path, messages, 1);
     switch (opened.failure) {
-    case SScriptOpen::None: break;
-    case SScriptOpen::UnknownFormat:
+    case SScriptOpen::EFailure::None: break;
+    case SScriptOpen::EFailure::UnknownFormat:
         err << "tandeo script: " << path.toStdString() << ": Unknown subtitle format! \n";
         return ExitFailed;
-    case SScriptOpen::SyntaxError:
-    case SScriptOpen::MediaError:
+    case SScriptOpen::EFailure::SyntaxError:
+    case SScriptOpen::EFailure::MediaError:
         err << "tandeo script: " << path.toStdString() << ": " << opened.error.toStdString()
             << '\n';
         return ExitFailed;

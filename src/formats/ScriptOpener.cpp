@@ -78,7 +78,7 @@ bool CSimpleTextSubtitle::OpenScriptFile(const QString& path, std::int32_t charS
     Clear();
     CWebTextFile file(MaxDownloadSize);
     if (!file.Open(path)) {
-        readFailure = CannotOpen;
+        readFailure = EReadFailure::CannotOpen;
         return false;
     }
     const bool read = ReadScript(
@@ -92,14 +92,14 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
 {
     Clear();
     readerName.clear();
-    readFailure = NoFailure;
+    readFailure = EReadFailure::NoFailure;
     const std::int64_t start = file.GetPosition();
     for (const SScriptReader& reader : ScriptReaders()) {
         const bool accepted = reader.Read(file, *this, charSet);
         if (!accepted && !entries.empty()) {
             const int line = CountLinesBetween(file, start, file.GetPosition());
             Clear();
-            readFailure = SyntaxError;
+            readFailure = EReadFailure::SyntaxError;
             syntaxErrorLine = line + 1;
             return false;
         }
@@ -115,7 +115,7 @@ bool CSimpleTextSubtitle::ReadScript(CTextFile& file, std::int32_t charSet,
         ShowReadWarnings(readWarnings, messages);
         return true;
     }
-    readFailure = UnknownFormat;
+    readFailure = EReadFailure::UnknownFormat;
     return false;
 }
 
@@ -128,7 +128,7 @@ void CSimpleTextSubtitle::FinishScript(const std::string& scriptName, ETimingMod
     sourceEncoding = encoding;
     path = filePath;
     readerName = reader;
-    readFailure = NoFailure;
+    readFailure = EReadFailure::NoFailure;
     NotifyChanged();
 
     // A side file may add styles (and lines) to any script.

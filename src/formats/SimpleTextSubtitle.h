@@ -177,13 +177,13 @@ public:
     // per line); none when it does not fit 32 bits.
     std::optional<std::int32_t> ClampedReadTime(std::int64_t time, int line);
     // Why the last OpenScriptFile or ReadScript returned false.
-    enum EReadFailure : std::int32_t {
+    enum class EReadFailure : std::int32_t {
         NoFailure = 0,
         CannotOpen = 1,     // the file (or download) could not be opened
         UnknownFormat = 2,  // no reader took the text
         SyntaxError = 3,    // a reader took it and then failed at `syntaxErrorLine`
     };
-    EReadFailure readFailure = NoFailure;
+    EReadFailure readFailure = EReadFailure::NoFailure;
     int syntaxErrorLine = 0;  // 1-based, with SyntaxError
 };
 

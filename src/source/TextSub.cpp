@@ -53,10 +53,10 @@ bool CTextSub::Load(const QString& path, CMessageSink& messages)
     engine = std::make_unique<CRenderedTextSubtitle>();
     const SScriptOpen opened = OpenSubtitleScript(*engine, path, messages, 1);
     switch (opened.failure) {
-    case SScriptOpen::None: break;
-    case SScriptOpen::UnknownFormat: return Fail(path, UnknownFormatReason(), messages);
-    case SScriptOpen::SyntaxError:
-    case SScriptOpen::MediaError: return Fail(path, opened.error, messages);
+    case SScriptOpen::EFailure::None: break;
+    case SScriptOpen::EFailure::UnknownFormat: return Fail(path, UnknownFormatReason(), messages);
+    case SScriptOpen::EFailure::SyntaxError:
+    case SScriptOpen::EFailure::MediaError: return Fail(path, opened.error, messages);
     default: return Fail(path, ReadErrorReason(), messages);
     }
     // SubRip takes the source style wherever it is found: under another

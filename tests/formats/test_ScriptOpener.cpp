@@ -102,7 +102,7 @@ TEST_F(ScriptOpenerTest, SyntaxErrorAfterEntriesStopsTheSearch)
     CSimpleTextSubtitle script;
     EXPECT_FALSE(script.OpenScriptFile(Write("broken.ass", text), 1, "", Messages));
     // Where it failed is for the opener's caller to tell, with the file.
-    EXPECT_EQ(script.readFailure, CSimpleTextSubtitle::SyntaxError);
+    EXPECT_EQ(script.readFailure, CSimpleTextSubtitle::EReadFailure::SyntaxError);
     EXPECT_EQ(script.syntaxErrorLine, 5);
     EXPECT_TRUE(Messages.Shown.empty());
     EXPECT_TRUE(script.entries.empty());
@@ -305,7 +305,8 @@ TEST_F(ScriptOpenerTest, EveryReaderAnswersOnHostileInput)
         } else {
             EXPECT_TRUE(script.entries.empty()) << "input " << i;
             EXPECT_TRUE(script.readerName.empty()) << "input " << i;
-            EXPECT_NE(script.readFailure, CSimpleTextSubtitle::NoFailure) << "input " << i;
+            EXPECT_NE(script.readFailure, CSimpleTextSubtitle::EReadFailure::NoFailure)
+                << "input " << i;
         }
     }
     // Neither nothing nor noise is a script.

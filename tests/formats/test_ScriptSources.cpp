@@ -129,7 +129,7 @@ TEST_F(ScriptSourcesTest, AddedFormats)
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
         const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text), Messages);
-        ASSERT_EQ(opened.failure, SScriptOpen::None)
+        ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None)
             << c.Name << ": " << opened.error.toStdString();
         EXPECT_EQ(script.readerName, c.Reader) << c.Name;
         EXPECT_EQ(Entries(script), c.Entries) << c.Name;
@@ -157,7 +157,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
         const SScriptOpen opened = OpenSubtitleScript(script, Write(c.Name, c.Text), Messages);
-        ASSERT_EQ(opened.failure, SScriptOpen::None)
+        ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None)
             << c.Name << ": " << opened.error.toStdString();
         EXPECT_EQ(script.sourceEncoding, ETextEncoding::Ascii) << c.Name;
         ASSERT_EQ(script.entries.size(), 1u) << c.Name;
@@ -169,7 +169,7 @@ TEST_F(ScriptSourcesTest, CodePageTextKeepsItsBytes)
     // UTF-8 stays Unicode text.
     CSimpleTextSubtitle script;
     ASSERT_EQ(OpenSubtitleScript(script, Write("u.mpl", "[10][25]Caf\xc3\xa9\n"), Messages).failure,
-              SScriptOpen::None);
+              SScriptOpen::EFailure::None);
     EXPECT_EQ(script.sourceEncoding, ETextEncoding::Utf8);
     ASSERT_EQ(script.entries.size(), 1u);
     EXPECT_TRUE(script.entries[0].unicodeText);
@@ -184,13 +184,13 @@ TEST_F(ScriptSourcesTest, SbvAndSubViewerApart)
     ASSERT_EQ(
         OpenSubtitleScript(script, Write("sv.sub", "00:00:01.50,00:00:03.00\nHello\n"), Messages)
             .failure,
-        SScriptOpen::None);
+        SScriptOpen::EFailure::None);
     EXPECT_EQ(script.readerName, "SubViewer");
     EXPECT_EQ(Entries(script), (std::vector<SEntry>{{1500, 3000, "Hello"}}));
 
     const SScriptOpen broken = OpenSubtitleScript(
         script, Write("b.sbv", "0:00:01.000,0:00:02.000\nOne\n\n0:00:03.000\nTwo\n"), Messages);
-    EXPECT_EQ(broken.failure, SScriptOpen::SyntaxError);
+    EXPECT_EQ(broken.failure, SScriptOpen::EFailure::SyntaxError);
     EXPECT_EQ(broken.error, "Syntax error at line 4!");
     EXPECT_TRUE(Messages.Shown.empty());
 }
@@ -208,27 +208,27 @@ TEST_F(ScriptSourcesTest, FilesNothingTakes)
         QString Path;
         SScriptOpen::EFailure Failure;
     } cases[] = {
-        {"words", Write("words.txt", "just some words\n"), SScriptOpen::UnknownFormat},
-        {"empty", Write("empty.srt", ""), SScriptOpen::UnknownFormat},
-        {"noise", Write("noise.srt", noise), SScriptOpen::UnknownFormat},
+        {"words", Write("words.txt", "just some words\n"), SScriptOpen::EFailure::UnknownFormat},
+        {"empty", Write("empty.srt", ""), SScriptOpen::EFailure::UnknownFormat},
+        {"noise", Write("noise.srt", noise), SScriptOpen::EFailure::UnknownFormat},
         {"xml of another kind", Write("other.xml", "<html><p begin=\"1s\">x</p></html>"),
-         SScriptOpen::UnknownFormat},
+         SScriptOpen::EFailure::UnknownFormat},
         // Scripts that would send FFmpeg to other files: never followed.
         {"concatenation script",
          [&] {
              Write("other.srt", TwoCues);
              return Write("list.txt", "ffconcat version 1.0\nfile 'other.srt'\n");
          }(),
-         SScriptOpen::UnknownFormat},
+         SScriptOpen::EFailure::UnknownFormat},
         {"playlist",
          [&] {
              Write("other.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nElsewhere\n");
              return Write("list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
                                        "other.vtt\n#EXT-X-ENDLIST\n");
          }(),
-         SScriptOpen::UnknownFormat},
-        {"missing", Dir.filePath("missing.srt"), SScriptOpen::CannotOpen},
-        {"missing track file", Dir.filePath("missing.mkv#2"), SScriptOpen::CannotOpen},
+         SScriptOpen::EFailure::UnknownFormat},
+        {"missing", Dir.filePath("missing.srt"), SScriptOpen::EFailure::CannotOpen},
+        {"missing track file", Dir.filePath("missing.mkv#2"), SScriptOpen::EFailure::CannotOpen},
     };
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
@@ -338,7 +338,7 @@ TEST_F(VideoTracksTest, FirstTrackOrTrackN)
 {
     CSimpleTextSubtitle script;
     SScriptOpen opened = OpenSubtitleScript(script, Mkv, Messages);
-    ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
+    ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None) << opened.error.toStdString();
     EXPECT_TRUE(opened.media);
     EXPECT_TRUE(opened.fromMedia.container);
     ASSERT_EQ(opened.fromMedia.tracks.size(), 2u);
@@ -358,7 +358,7 @@ TEST_F(VideoTracksTest, FirstTrackOrTrackN)
 
     // The SSA track brings the styles and play resolution of its header.
     opened = OpenSubtitleScript(script, Mkv + "#2", Messages);
-    ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
+    ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None) << opened.error.toStdString();
     EXPECT_EQ(opened.fromMedia.chosen, 2);
     EXPECT_EQ(script.scriptSize, (SSize{1280, 720}));
     ASSERT_EQ(script.entries.size(), 1u);
@@ -374,7 +374,7 @@ TEST_F(VideoTracksTest, FirstTrackOrTrackN)
     EXPECT_EQ(script.styles["Sign"]->margins, (SMargins{11, 13, 12, 13}));
 
     opened = OpenSubtitleScript(script, Mp4, Messages);
-    ASSERT_EQ(opened.failure, SScriptOpen::None) << opened.error.toStdString();
+    ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None) << opened.error.toStdString();
     EXPECT_EQ(opened.fromMedia.tracks.size(), 1u);
     EXPECT_EQ(opened.fromMedia.tracks[0].codec, "mov_text");
     EXPECT_EQ(script.entries.size(), 2u);
@@ -420,7 +420,7 @@ TEST_F(VideoTracksTest, TracksThatCannotBeRead)
     for (const Case& c : cases) {
         CSimpleTextSubtitle script;
         const SScriptOpen opened = OpenSubtitleScript(script, c.Path, Messages);
-        EXPECT_EQ(opened.failure, SScriptOpen::MediaError) << c.Name;
+        EXPECT_EQ(opened.failure, SScriptOpen::EFailure::MediaError) << c.Name;
         EXPECT_TRUE(opened.error.startsWith(c.Error))
             << c.Name << ": " << opened.error.toStdString();
         EXPECT_TRUE(script.entries.empty()) << c.Name;
@@ -434,7 +434,7 @@ TEST_F(VideoTracksTest, HashInAFileName)
     const QString plain = Write("movie.mkv#1", TwoCues);
     CSimpleTextSubtitle script;
     const SScriptOpen opened = OpenSubtitleScript(script, plain, Messages);
-    ASSERT_EQ(opened.failure, SScriptOpen::None);
+    ASSERT_EQ(opened.failure, SScriptOpen::EFailure::None);
     EXPECT_FALSE(opened.media);
     EXPECT_EQ(script.readerName, "SubRip");
     EXPECT_EQ(opened.file, plain);

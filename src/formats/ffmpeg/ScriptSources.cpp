@@ -51,17 +51,17 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
         if (script.OpenScriptFile(result.file, charSet, "", messages))
             return result;
         switch (script.readFailure) {
-        case CSimpleTextSubtitle::CannotOpen:
-            result.failure = SScriptOpen::CannotOpen;
+        case CSimpleTextSubtitle::EReadFailure::CannotOpen:
+            result.failure = SScriptOpen::EFailure::CannotOpen;
             return result;
-        case CSimpleTextSubtitle::SyntaxError:
-            result.failure = SScriptOpen::SyntaxError;
+        case CSimpleTextSubtitle::EReadFailure::SyntaxError:
+            result.failure = SScriptOpen::EFailure::SyntaxError;
             result.error = SyntaxErrorReason(script.syntaxErrorLine);
             return result;
         default: break;
         }
         if (IsAddress(result.file)) {
-            result.failure = SScriptOpen::UnknownFormat;
+            result.failure = SScriptOpen::EFailure::UnknownFormat;
             return result;
         }
     }
@@ -70,8 +70,8 @@ SScriptOpen OpenSubtitleScript(CSimpleTextSubtitle& script, const QString& path,
     if (!result.fromMedia.read) {
         script.Clear();
         result.error = result.fromMedia.error;
-        result.failure =
-            result.error.isEmpty() ? SScriptOpen::UnknownFormat : SScriptOpen::MediaError;
+        result.failure = result.error.isEmpty() ? SScriptOpen::EFailure::UnknownFormat
+                                                : SScriptOpen::EFailure::MediaError;
         return result;
     }
     result.media = true;

@@ -12,14 +12,14 @@
 #include <vector>
 
 struct SScriptOpen {
-    enum EFailure {
+    enum class EFailure {
         None,
         CannotOpen,     // the file (or download) could not be opened
         UnknownFormat,  // no reader, ours or FFmpeg's, takes it
         SyntaxError,    // our reader took it and failed: `error` says where
         MediaError,     // FFmpeg took the file and failed: see `error`
     };
-    EFailure failure = None;
+    EFailure failure = EFailure::None;
     QString error;         // for MediaError, a sentence for the user
     QString file;          // the file opened, without its "#N"
     bool media = false;    // read through FFmpeg
