@@ -437,7 +437,7 @@ void CTandeoApp::OnBuild()
     const QString path = dialog.Ask(DefaultOutputPath(pages));
     if (path.isEmpty())
         return;
-    std::int32_t format = OutputSup;
+    EOutputFormat format = EOutputFormat::Sup;
     const QString unsupported = OutputFormatOf(path, format);
     if (!unsupported.isEmpty()) {
         WindowMessages().Show(unsupported, EMessageKind::Error);

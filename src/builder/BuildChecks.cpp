@@ -142,13 +142,13 @@ EColourMatrix ColourMatrixFor(EMatrixChoice choice, int videoSizeIndex)
     return size.Height > 576 ? EColourMatrix::Bt709 : EColourMatrix::Bt601;
 }
 
-QString CheckLineTimes(const SBuildPages& pages, int frameRateIndex, std::int32_t outputFormat)
+QString CheckLineTimes(const SBuildPages& pages, int frameRateIndex, EOutputFormat outputFormat)
 {
     const double rate = FrameRateAt(frameRateIndex).Rate();
     // The index of a ".pes" stream stores every time plus its offset in the
     // same 32 bits.
-    const std::uint64_t lastTick =
-        std::numeric_limits<std::uint32_t>::max() - (outputFormat == OutputPes ? MuiTimeOffset : 0);
+    const std::uint64_t lastTick = std::numeric_limits<std::uint32_t>::max() -
+                                   (outputFormat == EOutputFormat::Pes ? MuiTimeOffset : 0);
     for (const SBuildPage& page : pages) {
         if (!page.source)
             continue;
@@ -183,13 +183,14 @@ QString ApplyFilterExtension(const QString& path, const QString& filterExtension
     return ReplaceExtension(path, filterExtension);
 }
 
-QString OutputFormatOf(const QString& path, std::int32_t& format)
+QString OutputFormatOf(const QString& path, EOutputFormat& format)
 {
     const QString extension = ExtensionOf(path);
-    const char* const known[] = {".sup", ".xml", ".pes"};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        if (extension.compare(known[i], Qt::CaseInsensitive) == 0) {
-            format = i;
+    const std::pair<const char*, EOutputFormat> known[] = {
+        {".sup", EOutputFormat::Sup}, {".xml", EOutputFormat::Xml}, {".pes", EOutputFormat::Pes}};
+    for (const auto& [name, kind] : known) {
+        if (extension.compare(name, Qt::CaseInsensitive) == 0) {
+            format = kind;
             return {};
         }
     }

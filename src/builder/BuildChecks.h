@@ -44,7 +44,7 @@ EColourMatrix ColourMatrixFor(EMatrixChoice choice, int videoSizeIndex);
 // empty when every line fits. A ".pes" stream's index adds ten minutes to
 // every time, so there the last time comes ten minutes earlier. A time
 // the source holds as negative is one past 2^31 ms, never fitting.
-QString CheckLineTimes(const SBuildPages& pages, int frameRateIndex, std::int32_t outputFormat);
+QString CheckLineTimes(const SBuildPages& pages, int frameRateIndex, EOutputFormat outputFormat);
 
 // The path of the first page, bottom/right before top/left, whose source
 // path is not empty; empty when there is none.
@@ -57,10 +57,9 @@ QString DefaultOutputPath(const SBuildPages& pages);
 // not empty and differs (in any case) from the path's, it replaces it.
 QString ApplyFilterExtension(const QString& path, const QString& filterExtension);
 
-// ".sup" gives OutputSup, ".xml" OutputXml (BDN) and ".pes" OutputPes (in
-// any case); any other extension gives the message "Output format is not
-// supported! ".
-QString OutputFormatOf(const QString& path, std::int32_t& format);
+// ".sup" gives EOutputFormat::Sup, ".xml" EOutputFormat::Xml (BDN) and ".pes" EOutputFormat::Pes
+// (in any case); any other extension gives the message "Output format is not supported! ".
+QString OutputFormatOf(const QString& path, EOutputFormat& format);
 
 // What a BDN index says of its pages: the language is the bottom/right
 // page's (the top/left page's when it alone has a source), and the title

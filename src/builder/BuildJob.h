@@ -13,10 +13,10 @@
 #include <cstdint>
 
 // The index of the output's extension in the list ".sup", ".xml", ".pes".
-enum EOutputFormat : std::int32_t {
-    OutputSup = 0,
-    OutputXml = 1,  // BDN XML with PNG pictures
-    OutputPes = 2,
+enum class EOutputFormat : std::int32_t {
+    Sup = 0,
+    Xml = 1,  // BDN XML with PNG pictures
+    Pes = 2,
 };
 
 // Per-source settings copied from the source page's style; index 0 is the
@@ -64,7 +64,7 @@ struct SBuildJob {
     std::int32_t videoSizeIndex = 0;
     std::int32_t frameRateIndex = 0;
     bool squeeze = true;
-    std::int32_t outputFormat = OutputSup;
+    EOutputFormat outputFormat = EOutputFormat::Sup;
     EDirection direction = EDirection::Horizontal;  // placement of both sources' lines
     const SFadeSettings* fadeSettings = nullptr;
     void* progressContext = nullptr;

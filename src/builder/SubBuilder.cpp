@@ -341,7 +341,7 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
 
     // Nothing is written where a stream cannot go: over a folder or a
     // device, into a missing or closed folder.
-    const bool pes = job.outputFormat == OutputPes;
+    const bool pes = job.outputFormat == EOutputFormat::Pes;
     QStringList paths{job.outputPath};
     if (pes)
         paths << job.outputPath + ".mui";
@@ -353,7 +353,7 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
         }
     }
     // A BDN index and its pictures, or a stream.
-    const bool bdn = job.outputFormat == OutputXml;
+    const bool bdn = job.outputFormat == EOutputFormat::Xml;
     CBdnWriter pictures;
     COutputs outputs(messages_);
     if (bdn) {

@@ -271,7 +271,7 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err, CUse
             return refuse(notOnDisc);
         messages.Show(notOnDisc, EMessageKind::Warning);
     }
-    std::int32_t format = OutputSup;
+    EOutputFormat format = EOutputFormat::Sup;
     const QString unsupported = OutputFormatOf(options.output, format);
     if (!unsupported.isEmpty())
         return refuse(unsupported);

@@ -175,23 +175,25 @@ TEST(BuildChecks, OutputNames)
 
 TEST(BuildChecks, FormatsByExtension)
 {
+    // A refused path leaves the format as it was.
+    const auto Unchanged = static_cast<EOutputFormat>(-1);
     struct Case {
         QString Path;
         QString Message;
-        std::int32_t Format;
+        EOutputFormat Format;
     } cases[] = {
-        {"/o/a.sup", "", OutputSup},
-        {"/o/a.SUP", "", OutputSup},
-        {"/o/a.pes", "", OutputPes},
-        {"/o/a.Pes", "", OutputPes},
-        {"/o/a.xml", "", OutputXml},
-        {"/o/a.XML", "", OutputXml},
-        {"/o/a.mkv", "Output format is not supported! ", -1},
-        {"/o/a", "Output format is not supported! ", -1},
-        {"/o.sup/a", "Output format is not supported! ", -1},
+        {"/o/a.sup", "", EOutputFormat::Sup},
+        {"/o/a.SUP", "", EOutputFormat::Sup},
+        {"/o/a.pes", "", EOutputFormat::Pes},
+        {"/o/a.Pes", "", EOutputFormat::Pes},
+        {"/o/a.xml", "", EOutputFormat::Xml},
+        {"/o/a.XML", "", EOutputFormat::Xml},
+        {"/o/a.mkv", "Output format is not supported! ", Unchanged},
+        {"/o/a", "Output format is not supported! ", Unchanged},
+        {"/o.sup/a", "Output format is not supported! ", Unchanged},
     };
     for (const Case& c : cases) {
-        std::int32_t format = -1;
+        EOutputFormat format = Unchanged;
         EXPECT_EQ(OutputFormatOf(c.Path, format), c.Message) << c.Path.toStdString();
         EXPECT_EQ(format, c.Format) << c.Path.toStdString();
     }
@@ -274,28 +276,28 @@ TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
         std::int32_t Start;
         std::int32_t End;
         int Rate;
-        std::int32_t Format;
+        EOutputFormat Format;
         QString Message;
     } cases[] = {
-        {"just inside at 23.976", 47700000, 47721819, 0, OutputSup, ""},
-        {"just past at 23.976", 47700000, 47721820, 0, OutputSup,
+        {"just inside at 23.976", 47700000, 47721819, 0, EOutputFormat::Sup, ""},
+        {"just past at 23.976", 47700000, 47721820, 0, EOutputFormat::Sup,
          PastTheLimit(top, 2, "13:15:21.820", supLimit)},
-        {"just inside at 25", 47700000, 47721859, 2, OutputSup, ""},
-        {"just past at 25", 47700000, 47721860, 2, OutputSup,
+        {"just inside at 25", 47700000, 47721859, 2, EOutputFormat::Sup, ""},
+        {"just past at 25", 47700000, 47721860, 2, EOutputFormat::Sup,
          PastTheLimit(top, 2, "13:15:21.860", supLimit)},
-        {"just inside at 59.94", 47700000, 47721815, 5, OutputSup, ""},
-        {"just past at 59.94", 47700000, 47721816, 5, OutputSup,
+        {"just inside at 59.94", 47700000, 47721815, 5, EOutputFormat::Sup, ""},
+        {"just past at 59.94", 47700000, 47721816, 5, EOutputFormat::Sup,
          PastTheLimit(top, 2, "13:15:21.816", supLimit)},
-        {"just inside a pes at 23.976", 47100000, 47121803, 0, OutputPes, ""},
-        {"just past a pes at 23.976", 47100000, 47121804, 0, OutputPes,
+        {"just inside a pes at 23.976", 47100000, 47121803, 0, EOutputFormat::Pes, ""},
+        {"just past a pes at 23.976", 47100000, 47121804, 0, EOutputFormat::Pes,
          PastTheLimit(top, 2, "13:05:21.804", pesLimit)},
-        {"what a sup holds is past a pes", 47700000, 47721819, 0, OutputPes,
+        {"what a sup holds is past a pes", 47700000, 47721819, 0, EOutputFormat::Pes,
          PastTheLimit(top, 2, "13:15:21.819", pesLimit)},
-        {"the largest signed time", 47700000, 2147483647, 0, OutputSup,
+        {"the largest signed time", 47700000, 2147483647, 0, EOutputFormat::Sup,
          PastTheLimit(top, 2, "596:31:23.647", supLimit)},
-        {"a negative end is past 2^31 ms", 47700000, -1, 0, OutputSup,
+        {"a negative end is past 2^31 ms", 47700000, -1, 0, EOutputFormat::Sup,
          PastTheLimit(top, 2, "1193:02:47.295", supLimit)},
-        {"a negative start cannot end in time", -2000, 1000, 3, OutputSup,
+        {"a negative start cannot end in time", -2000, 1000, 3, EOutputFormat::Sup,
          PastTheLimit(top, 2, "1193:02:45.296", supLimit)},
     };
     for (const Case& c : cases) {
@@ -309,9 +311,9 @@ TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
     // then the bottom/right's, each numbered in its own list.
     CTimedLines fine({{1000, 2000}, {3000, 4000}});
     CTimedLines late({{1000, 2000}, {3000, 4000}, {48000000, 48001000}, {49000000, 49001000}});
-    EXPECT_EQ(CheckLineTimes({{{&fine, top}, {&late, bottom}}}, 0, OutputSup),
+    EXPECT_EQ(CheckLineTimes({{{&fine, top}, {&late, bottom}}}, 0, EOutputFormat::Sup),
               PastTheLimit(bottom, 3, "13:20:01.000", supLimit));
-    EXPECT_EQ(CheckLineTimes({{{&late, top}, {&late, bottom}}}, 0, OutputSup),
+    EXPECT_EQ(CheckLineTimes({{{&late, top}, {&late, bottom}}}, 0, EOutputFormat::Sup),
               PastTheLimit(top, 3, "13:20:01.000", supLimit));
-    EXPECT_EQ(CheckLineTimes({{{nullptr, ""}, {&fine, bottom}}}, 0, OutputPes), "");
+    EXPECT_EQ(CheckLineTimes({{{nullptr, ""}, {&fine, bottom}}}, 0, EOutputFormat::Pes), "");
 }

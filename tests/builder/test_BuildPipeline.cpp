@@ -71,7 +71,7 @@ protected:
         layouts[1].source = bottom.get();
     }
 
-    EBuildResult Build(const QString& out, int jobs, int format = OutputSup)
+    EBuildResult Build(const QString& out, int jobs, EOutputFormat format = EOutputFormat::Sup)
     {
         SBuildJob job;
         job.outputPath = out;
@@ -98,8 +98,8 @@ protected:
 
 TEST_F(BuildPipelineTest, TheStreamIsTheSameWhateverTheThreads)
 {
-    for (const int format : {int(OutputSup), int(OutputPes)}) {
-        const char* extension = format == OutputSup ? ".sup" : ".pes";
+    for (const EOutputFormat format : {EOutputFormat::Sup, EOutputFormat::Pes}) {
+        const char* extension = format == EOutputFormat::Sup ? ".sup" : ".pes";
         const QString one = dir.filePath(QString("one") + extension);
         ASSERT_EQ(Build(one, 1, format), EBuildResult::Done);
         const QByteArray stream = Bytes(one);
@@ -108,7 +108,7 @@ TEST_F(BuildPipelineTest, TheStreamIsTheSameWhateverTheThreads)
             const QString many = dir.filePath(QString("jobs%1%2").arg(jobs).arg(extension));
             ASSERT_EQ(Build(many, jobs, format), EBuildResult::Done) << jobs;
             EXPECT_TRUE(Bytes(many) == stream) << jobs << " threads, " << extension;
-            if (format == OutputPes) {
+            if (format == EOutputFormat::Pes) {
                 EXPECT_TRUE(Bytes(many + ".mui") == Bytes(one + ".mui")) << jobs;
             }
         }

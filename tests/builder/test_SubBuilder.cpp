@@ -39,7 +39,7 @@ std::int32_t Record(void* context, const SBuildProgress& progress)
     return static_cast<int>(log->Calls.size()) - 1 == log->StopAtCall ? 0 : 1;
 }
 
-SBuildJob Job(const QString& path, std::int32_t format, SProgressLog* log = nullptr)
+SBuildJob Job(const QString& path, EOutputFormat format, SProgressLog* log = nullptr)
 {
     SBuildJob job;
     job.outputPath = path;
@@ -153,9 +153,9 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
     CSubBuilder builder(messages);
     const QString sup = dir.filePath("both.sup");
     const QString pes = dir.filePath("both.pes");
-    ASSERT_EQ(builder.Build(Job(sup, OutputSup), Layouts(&sources.Top, &sources.Bottom)),
+    ASSERT_EQ(builder.Build(Job(sup, EOutputFormat::Sup), Layouts(&sources.Top, &sources.Bottom)),
               EBuildResult::Done);
-    ASSERT_EQ(builder.Build(Job(pes, OutputPes), Layouts(&sources.Top, &sources.Bottom)),
+    ASSERT_EQ(builder.Build(Job(pes, EOutputFormat::Pes), Layouts(&sources.Top, &sources.Bottom)),
               EBuildResult::Done);
     EXPECT_EQ(Entries(dir), (QStringList{"both.pes", "both.pes.mui", "both.sup"}));
 
@@ -184,8 +184,8 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
 
 TEST(SubBuilder, StoppedOrFailedBuildsLeaveNothingAndKeepOldFiles)
 {
-    for (std::int32_t format : {OutputSup, OutputPes}) {
-        const char* ext = format == OutputPes ? ".pes" : ".sup";
+    for (EOutputFormat format : {EOutputFormat::Sup, EOutputFormat::Pes}) {
+        const char* ext = format == EOutputFormat::Pes ? ".pes" : ".sup";
         SCOPED_TRACE(ext);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
@@ -242,7 +242,7 @@ TEST(SubBuilder, ProgressAndLinesWithoutPicture)
     CRecordedMessages messages;
     CSubBuilder builder(messages);
     const QString path = dir.filePath("out.sup");
-    ASSERT_EQ(builder.Build(Job(path, OutputSup, &log), Layouts(&source, nullptr)),
+    ASSERT_EQ(builder.Build(Job(path, EOutputFormat::Sup, &log), Layouts(&source, nullptr)),
               EBuildResult::Done);
 
     ASSERT_FALSE(log.Calls.empty());
@@ -272,23 +272,27 @@ TEST(SubBuilder, BuildsThatShowNothing)
     CRecordedMessages messages;
     CSubBuilder builder(messages);
     SProgressLog log;
-    ASSERT_EQ(builder.Build(Job(dir.filePath("a.sup"), OutputSup, &log), Layouts(&blank, nullptr)),
+    ASSERT_EQ(builder.Build(Job(dir.filePath("a.sup"), EOutputFormat::Sup, &log),
+                            Layouts(&blank, nullptr)),
               EBuildResult::Done);
     EXPECT_EQ(ReadAll(dir.filePath("a.sup")), QByteArray());
     EXPECT_EQ(log.Calls.back().percent, 100);
-    ASSERT_EQ(builder.Build(Job(dir.filePath("a.pes"), OutputPes), Layouts(nullptr, &blank)),
-              EBuildResult::Done);
+    ASSERT_EQ(
+        builder.Build(Job(dir.filePath("a.pes"), EOutputFormat::Pes), Layouts(nullptr, &blank)),
+        EBuildResult::Done);
     EXPECT_EQ(ReadAll(dir.filePath("a.pes")), QByteArray());
     EXPECT_EQ(ReadAll(dir.filePath("a.pes.mui")),
               QByteArray::fromHex("00000003ff00000000000000000000000000"));
 
     // Nothing to build from, or nowhere to write.
-    EXPECT_EQ(builder.Build(Job(dir.filePath("b.sup"), OutputSup), Layouts(nullptr, nullptr)),
-              EBuildResult::Failed);
-    EXPECT_EQ(builder.Build(Job("", OutputSup), Layouts(&blank, nullptr)), EBuildResult::Failed);
     EXPECT_EQ(
-        builder.Build(Job(dir.filePath("missing/b.sup"), OutputSup), Layouts(&blank, nullptr)),
+        builder.Build(Job(dir.filePath("b.sup"), EOutputFormat::Sup), Layouts(nullptr, nullptr)),
         EBuildResult::Failed);
+    EXPECT_EQ(builder.Build(Job("", EOutputFormat::Sup), Layouts(&blank, nullptr)),
+              EBuildResult::Failed);
+    EXPECT_EQ(builder.Build(Job(dir.filePath("missing/b.sup"), EOutputFormat::Sup),
+                            Layouts(&blank, nullptr)),
+              EBuildResult::Failed);
     EXPECT_EQ(Entries(dir), (QStringList{"a.pes", "a.pes.mui", "a.sup"}));
 }
 
@@ -304,8 +308,8 @@ TEST(SubBuilder, FullDiskFailsTheBuild)
 
     EBuildResult sup = EBuildResult::Done, pes = EBuildResult::Done;
     WithSmallFiles([&] {
-        sup = builder.Build(Job(path, OutputSup), Layouts(&sources.Top, &sources.Bottom));
-        pes = builder.Build(Job(dir.filePath("full.pes"), OutputPes),
+        sup = builder.Build(Job(path, EOutputFormat::Sup), Layouts(&sources.Top, &sources.Bottom));
+        pes = builder.Build(Job(dir.filePath("full.pes"), EOutputFormat::Pes),
                             Layouts(&sources.Top, &sources.Bottom));
     });
 
@@ -325,7 +329,7 @@ TEST(SubBuilder, WriteFailuresAreReportedWithThePath)
     const QString path = dir.filePath("full.sup");
     EBuildResult result = EBuildResult::Done;
     WithSmallFiles([&] {
-        result = CSubBuilder(messages).Build(Job(path, OutputSup),
+        result = CSubBuilder(messages).Build(Job(path, EOutputFormat::Sup),
                                              Layouts(&sources.Top, &sources.Bottom));
     });
     EXPECT_EQ(result, EBuildResult::Failed);
@@ -347,13 +351,15 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
     struct {
         const char* what;
         QString path;
-        std::int32_t format;
+        EOutputFormat format;
         QString reason;
     } cases[] = {
-        {"a folder", dir.filePath("folder.sup"), OutputSup, std::strerror(EISDIR)},
-        {"a device", "/dev/full", OutputSup, "Not a regular file"},
-        {"a missing folder", dir.filePath("missing/out.sup"), OutputSup, std::strerror(ENOENT)},
-        {"an index over a folder", dir.filePath("folder"), OutputPes, std::strerror(EISDIR)},
+        {"a folder", dir.filePath("folder.sup"), EOutputFormat::Sup, std::strerror(EISDIR)},
+        {"a device", "/dev/full", EOutputFormat::Sup, "Not a regular file"},
+        {"a missing folder", dir.filePath("missing/out.sup"), EOutputFormat::Sup,
+         std::strerror(ENOENT)},
+        {"an index over a folder", dir.filePath("folder"), EOutputFormat::Pes,
+         std::strerror(EISDIR)},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mui"));
     for (const auto& c : cases) {
@@ -362,7 +368,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         EXPECT_EQ(CSubBuilder(messages).Build(Job(c.path, c.format), Layouts(nullptr, &source)),
                   EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
-        const QString shownPath = c.format == OutputPes ? c.path + ".mui" : c.path;
+        const QString shownPath = c.format == EOutputFormat::Pes ? c.path + ".mui" : c.path;
         EXPECT_EQ(messages.Shown[0], shownPath + "\r\n" + c.reason);
     }
     EXPECT_EQ(source.Requests, 0);
@@ -379,7 +385,7 @@ TEST(SubBuilder, RefusesOutputsThatCannotBeStreams)
         ASSERT_TRUE(QDir(dir.path()).mkdir("closed"));
         ASSERT_EQ(chmod(QFile::encodeName(closed).constData(), 0555), 0);
         CRecordedMessages messages;
-        EXPECT_EQ(CSubBuilder(messages).Build(Job(closed + "/out.sup", OutputSup),
+        EXPECT_EQ(CSubBuilder(messages).Build(Job(closed + "/out.sup", EOutputFormat::Sup),
                                               Layouts(nullptr, &source)),
                   EBuildResult::Failed);
         ASSERT_EQ(messages.Shown.size(), 1u);
@@ -413,9 +419,9 @@ TEST(SubBuilder, BuildOntoAFullFilesystem)
     std::vector<QString> shown;
     {
         CRecordedMessages messages;
-        results[0] = CSubBuilder(messages).Build(Job(dir.filePath("new.sup"), OutputSup),
+        results[0] = CSubBuilder(messages).Build(Job(dir.filePath("new.sup"), EOutputFormat::Sup),
                                                  Layouts(&sources.Top, &sources.Bottom));
-        results[1] = CSubBuilder(messages).Build(Job(old, OutputSup),
+        results[1] = CSubBuilder(messages).Build(Job(old, EOutputFormat::Sup),
                                                  Layouts(&sources.Top, &sources.Bottom));
         shown = messages.Shown;
     }
@@ -438,7 +444,7 @@ TEST(SubBuilder, FfmpegShowsEveryLineAtItsPlaceAndTime)
     SOverlapping sources;
     // The job's automatic matrix makes BT.709 palettes for the 1920 x 1080
     // frame, the matrix ffmpeg converts HD palettes with.
-    const SBuildJob job = Job(dir.filePath("both.sup"), OutputSup);
+    const SBuildJob job = Job(dir.filePath("both.sup"), EOutputFormat::Sup);
     CRecordedMessages messages;
     CSubBuilder builder(messages);
     ASSERT_EQ(builder.Build(job, Layouts(&sources.Top, &sources.Bottom)), EBuildResult::Done);
@@ -539,7 +545,7 @@ TEST(SubBuilder, AdjustmentsAreReportedWithLineAndTime)
     CPictureSource bottom{{{1000, 2000, 400, 60, qRgb(40, 40, 230)}, {4000, 4120}}};
     CRecordedMessages messages;
     const QString path = dir.filePath("adjusted.sup");
-    ASSERT_EQ(CSubBuilder(messages).Build(Job(path, OutputSup), Layouts(&top, &bottom)),
+    ASSERT_EQ(CSubBuilder(messages).Build(Job(path, EOutputFormat::Sup), Layouts(&top, &bottom)),
               EBuildResult::Done);
     ASSERT_EQ(messages.Shown.size(), 1u);
     const QString expected =
