@@ -272,7 +272,7 @@ private:
     void StartEpochIfAny(const SSet& set, const CPcs& pcs)
     {
         const STimedSegment& at = *set.Pcs;
-        if (pcs.CompositionState == EpochStart) {
+        if (pcs.CompositionState == ECompositionState::EpochStart) {
             if (EpochLastPts && !NotAfter(*EpochLastPts, at.Dts))
                 Add(ERule::EpochStart, at, at.Pts,
                     FormatText("Epoch Start decoded from %u, before the previous epoch's last "
@@ -524,7 +524,8 @@ private:
         bool ids = !set.Palettes.empty();
         for (const STimedSegment* timed : set.Palettes)
             ids = ids && static_cast<const CPds&>(*timed->Segment).PaletteId == pcs.PaletteId;
-        if (pcs.CompositionState != NormalCase || set.Wds || pcs.Objects.empty() || !ids)
+        if (pcs.CompositionState != ECompositionState::NormalCase || set.Wds ||
+            pcs.Objects.empty() || !ids)
             Add(ERule::PaletteOnlyUpdate, at, at.Pts,
                 "a palette-only update must be a Normal Case without WDS that shows an object and "
                 "sends the palette it names");
@@ -554,7 +555,7 @@ private:
             own ? &*own : (epoch.Windows ? &*epoch.Windows : nullptr);
 
         std::uint64_t t = 0;
-        if (pcs.CompositionState == EpochStart) {
+        if (pcs.CompositionState == ECompositionState::EpochStart) {
             t = WindowAreaTicks(std::uint64_t{pcs.Video.Width} * pcs.Video.Height);
         } else if (windows) {
             for (const SWindow& window : *windows) {

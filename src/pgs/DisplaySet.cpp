@@ -5,10 +5,10 @@ bool CheckDisplaySet(CDsData& set)
     if (!set.End)
         set.End.emplace();
     switch (set.CompositionState) {
-    case NormalCase: return true;
-    case AcquisitionPoint:
-    case EpochStart:
-    case EpochContinue: return set.Wds.has_value() && !set.Palettes.empty();
+    case ECompositionState::NormalCase: return true;
+    case ECompositionState::AcquisitionPoint:
+    case ECompositionState::EpochStart:
+    case ECompositionState::EpochContinue: return set.Wds.has_value() && !set.Palettes.empty();
     default: return false;
     }
 }

@@ -12,7 +12,7 @@ using COdsArray = std::vector<COds>;
 
 struct CDsData {
     // Written into the PCS when the set is written.
-    std::uint8_t CompositionState = NormalCase;
+    ECompositionState CompositionState = ECompositionState::NormalCase;
     CPcs Pcs;
     std::optional<CWds> Wds;
     CPdsFolder Palettes;

@@ -108,7 +108,8 @@ void PadSmallPicture(QImage& indexed, SRect& rect, std::uint8_t transparent,
     indexed = std::move(padded);
 }
 
-void StartSet(CDsData& set, std::uint8_t state, std::uint16_t& counter, const SGroupContext& group)
+void StartSet(CDsData& set, ECompositionState state, std::uint16_t& counter,
+              const SGroupContext& group)
 {
     set.CompositionState = state;
     set.Pcs.CompositionState = state;
@@ -423,8 +424,10 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
             const SStateView& view = views[k];
             epoch.emplace_back();
             CDsData& set = epoch.back();
-            const std::uint8_t composition =
-                k == from ? EpochStart : (windows.size() == 2 ? NormalCase : AcquisitionPoint);
+            const ECompositionState composition =
+                k == from ? ECompositionState::EpochStart
+                          : (windows.size() == 2 ? ECompositionState::NormalCase
+                                                 : ECompositionState::AcquisitionPoint);
             StartSet(set, composition, counter, group);
             set.Wds.emplace();
             for (const SWindow& window : windows)
@@ -484,7 +487,7 @@ void EncodePlain(SComposedGroup& composed, SGroupContext& group,
     epoch.emplace_back();
     composed.graphics.emplace_back();
     CDsData& clearing = epoch.back();
-    StartSet(clearing, NormalCase, counter, group);
+    StartSet(clearing, ECompositionState::NormalCase, counter, group);
     clearing.Wds.emplace();
     for (const SWindow& window : windows)
         clearing.Wds->AddWindow(window);
@@ -697,7 +700,8 @@ void BuildFadeDisplaySets(CEpochData& epoch, std::uint16_t& compositionCounter,
         const SFadeStep& step = steps[k];
         epoch.emplace_back();
         CDsData& set = epoch.back();
-        StartSet(set, k == 0 ? EpochStart : NormalCase, compositionCounter, group);
+        StartSet(set, k == 0 ? ECompositionState::EpochStart : ECompositionState::NormalCase,
+                 compositionCounter, group);
 
         const bool shows = !step.clear;
         if (shows) {

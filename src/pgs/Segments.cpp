@@ -33,15 +33,15 @@ bool IsKnownSegmentType(std::uint8_t type)
            type == SegmentEnd;
 }
 
-const char* CompositionStateName(std::uint8_t state)
+const char* CompositionStateName(ECompositionState state)
 {
     switch (state) {
-    case NormalCase: return "Normal Case";
-    case AcquisitionPoint: return "Acquisition Point";
-    case EpochStart: return "Epoch Start";
-    case EpochContinue: return "Epoch Continue";
-    default: return "invalid state";
+    case ECompositionState::NormalCase: return "Normal Case";
+    case ECompositionState::AcquisitionPoint: return "Acquisition Point";
+    case ECompositionState::EpochStart: return "Epoch Start";
+    case ECompositionState::EpochContinue: return "Epoch Continue";
     }
+    return "invalid state";
 }
 
 // ---- CSegmentBase ----------------------------------------------------------
@@ -86,7 +86,7 @@ void CPcs::SerialisePayload(std::vector<std::uint8_t>& out) const
     PutU16(out, Video.Height);
     PutU8(out, ((Video.FrameRate & 0x0F) << 4) | (Video.Reserved & 0x0F));
     PutU16(out, CompositionNumber);
-    PutU8(out, (CompositionState & 0x03) << 6);
+    PutU8(out, (static_cast<unsigned>(CompositionState) & 0x03) << 6);
     PutU8(out, PaletteUpdate ? 0x80 : 0x00);
     PutU8(out, PaletteId);
     PutU8(out, static_cast<unsigned>(Objects.size()));
@@ -117,7 +117,7 @@ bool CPcs::Parse(const std::uint8_t* p, std::size_t length, std::string& error)
     Video.FrameRate = p[4] >> 4;
     Video.Reserved = p[4] & 0x0F;
     CompositionNumber = GetU16(p + 5);
-    CompositionState = p[7] >> 6;
+    CompositionState = static_cast<ECompositionState>(p[7] >> 6);
     PaletteUpdate = (p[8] & 0x80) != 0;
     PaletteId = p[9];
     if (Video.Reserved != 0 || (p[7] & 0x3F) != 0 || (p[8] & 0x7F) != 0) {

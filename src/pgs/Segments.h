@@ -16,7 +16,7 @@ enum ESegmentType : std::uint8_t {
     SegmentEnd = 0x80,
 };
 
-enum ECompositionState : std::uint8_t {
+enum class ECompositionState : std::uint8_t {
     NormalCase = 0,
     AcquisitionPoint = 1,
     EpochStart = 2,
@@ -27,7 +27,7 @@ enum ECompositionState : std::uint8_t {
 const char* SegmentTypeName(std::uint8_t type);
 bool IsKnownSegmentType(std::uint8_t type);
 // "Normal Case", "Acquisition Point", "Epoch Start", "Epoch Continue".
-const char* CompositionStateName(std::uint8_t state);
+const char* CompositionStateName(ECompositionState state);
 
 // Every segment starts with its type byte and the 16-bit payload length.
 constexpr std::size_t SegmentHeaderSize = 3;
@@ -131,7 +131,7 @@ public:
 
     SVideoDescriptor Video;
     std::uint16_t CompositionNumber = 0;
-    std::uint8_t CompositionState = NormalCase;  // 2 bits
+    ECompositionState CompositionState = ECompositionState::NormalCase;  // 2 bits
     bool PaletteUpdate = false;
     std::uint8_t PaletteId = 0;
     std::vector<SCompositionObject> Objects;

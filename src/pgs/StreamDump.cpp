@@ -20,7 +20,8 @@ std::string DumpSummary(const SStreamContent& content)
     for (const SReadSegment& read : content.Segments) {
         if (read.Segment->Type == SegmentPcs) {
             ++sets;
-            if (static_cast<const CPcs&>(*read.Segment).CompositionState == EpochStart)
+            if (static_cast<const CPcs&>(*read.Segment).CompositionState ==
+                ECompositionState::EpochStart)
                 ++epochs;
         } else if (read.Segment->Type == SegmentOds &&
                    static_cast<const COds&>(*read.Segment).FirstInSequence) {

@@ -85,7 +85,7 @@ std::uint32_t DecodeDuration(const CDsData& set, const CWds* windows, const COds
     const std::vector<SCompositionObject>& shown = set.Pcs.Objects;
 
     std::uint32_t d = 0;
-    if (set.CompositionState == EpochStart) {
+    if (set.CompositionState == ECompositionState::EpochStart) {
         d = WindowAreaTicks(std::uint64_t{set.Pcs.Video.Width} * set.Pcs.Video.Height);
     } else if (windows) {
         for (const SWindow& window : windows->Windows) {

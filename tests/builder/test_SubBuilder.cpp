@@ -122,7 +122,7 @@ void ExpectSoundStream(CEpochData& sets)
         CDsData& set = sets[k];
         EXPECT_EQ(set.Pcs.CompositionNumber, k) << "set " << k;
         EXPECT_TRUE(CheckDisplaySet(set)) << "set " << k;
-        if (set.CompositionState == EpochStart && k > 0)
+        if (set.CompositionState == ECompositionState::EpochStart && k > 0)
             ++epoch;
         for (const COds& ods : set.Objects) {
             if (!ods.FirstInSequence)
@@ -172,10 +172,10 @@ TEST(SubBuilder, TwoSourcesToSupAndPes)
     // Two groups, so two epochs; the second holds only the lone bottom line.
     std::size_t epochs = 0;
     for (const CDsData& set : fromSup)
-        epochs += set.CompositionState == EpochStart ? 1 : 0;
+        epochs += set.CompositionState == ECompositionState::EpochStart ? 1 : 0;
     EXPECT_EQ(epochs, 2u);
     const CDsData& lone = fromSup[fromSup.size() - 2];
-    EXPECT_EQ(lone.CompositionState, EpochStart);
+    EXPECT_EQ(lone.CompositionState, ECompositionState::EpochStart);
     ASSERT_EQ(lone.Pcs.Objects.size(), 1u);
     EXPECT_EQ(lone.Pcs.Objects[0].X, (1920 - 360) / 2);
     EXPECT_EQ(lone.Pcs.Objects[0].Y, 1080 - 80 - 100);

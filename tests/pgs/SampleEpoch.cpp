@@ -63,7 +63,7 @@ SIndexedPalette SamplePalette(int count)
     return palette;
 }
 
-CDsData MakeDisplaySet(std::uint8_t state, std::uint16_t number, std::uint8_t rateCode,
+CDsData MakeDisplaySet(ECompositionState state, std::uint16_t number, std::uint8_t rateCode,
                        const std::vector<SWindow>& windows,
                        const std::vector<SSampleObject>& objects, const SIndexedPalette* palette,
                        std::uint32_t presentation)
@@ -107,11 +107,11 @@ CEpochData MakeSampleEpoch()
     bottomAgain.Version = 1;
 
     CEpochData epoch;
-    epoch.push_back(MakeDisplaySet(EpochStart, 10, code, windows, {top, bottom}, &palette,
-                                   FrameToTicks(25, 25)));
-    epoch.push_back(MakeDisplaySet(NormalCase, 11, code, windows, {bottomAgain}, &palette,
-                                   FrameToTicks(75, 25)));
-    epoch.push_back(
-        MakeDisplaySet(NormalCase, 12, code, windows, {}, nullptr, FrameToTicks(100, 25)));
+    epoch.push_back(MakeDisplaySet(ECompositionState::EpochStart, 10, code, windows, {top, bottom},
+                                   &palette, FrameToTicks(25, 25)));
+    epoch.push_back(MakeDisplaySet(ECompositionState::NormalCase, 11, code, windows, {bottomAgain},
+                                   &palette, FrameToTicks(75, 25)));
+    epoch.push_back(MakeDisplaySet(ECompositionState::NormalCase, 12, code, windows, {}, nullptr,
+                                   FrameToTicks(100, 25)));
     return epoch;
 }

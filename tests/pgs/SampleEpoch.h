@@ -31,7 +31,7 @@ struct SSampleObject {
 
 // A display set on a 1920 x 1080 frame at the given frame-rate code, timed
 // from its presentation time as the encoder does.
-CDsData MakeDisplaySet(std::uint8_t state, std::uint16_t number, std::uint8_t rateCode,
+CDsData MakeDisplaySet(ECompositionState state, std::uint16_t number, std::uint8_t rateCode,
                        const std::vector<SWindow>& windows,
                        const std::vector<SSampleObject>& objects, const SIndexedPalette* palette,
                        std::uint32_t presentation);

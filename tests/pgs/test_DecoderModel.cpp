@@ -39,8 +39,9 @@ void Stamp(CDsData& set, std::uint32_t presentation)
     SetDisplaySetTimes(set, presentation, presentation - duration);
 }
 
-CDsData Set(std::uint8_t state, std::uint16_t number, const std::vector<SSampleObject>& objects,
-            std::uint32_t presentation, bool palette = true)
+CDsData Set(ECompositionState state, std::uint16_t number,
+            const std::vector<SSampleObject>& objects, std::uint32_t presentation,
+            bool palette = true)
 {
     static const SIndexedPalette Palette = SamplePalette(4);
     CDsData set = MakeDisplaySet(state, number, 1, Windows, objects, palette ? &Palette : nullptr,
@@ -64,13 +65,13 @@ SSampleObject Bottom(std::uint8_t version = 0, std::uint16_t id = 1)
 CEpochData CleanStream()
 {
     CEpochData sets;
-    sets.push_back(Set(EpochStart, 0, {Top()}, 90000));
-    sets.push_back(Set(NormalCase, 1, {Top(1), Bottom()}, 120000));
-    sets.push_back(Set(NormalCase, 2, {Top(2)}, 150000));
-    sets.push_back(Set(NormalCase, 3, {}, 180000, false));
-    sets.push_back(Set(EpochStart, 4, {Bottom(0, 0)}, 200000));
+    sets.push_back(Set(ECompositionState::EpochStart, 0, {Top()}, 90000));
+    sets.push_back(Set(ECompositionState::NormalCase, 1, {Top(1), Bottom()}, 120000));
+    sets.push_back(Set(ECompositionState::NormalCase, 2, {Top(2)}, 150000));
+    sets.push_back(Set(ECompositionState::NormalCase, 3, {}, 180000, false));
+    sets.push_back(Set(ECompositionState::EpochStart, 4, {Bottom(0, 0)}, 200000));
     sets.back().Pcs.Objects[0].WindowId = 1;
-    sets.push_back(Set(NormalCase, 5, {}, 230000, false));
+    sets.push_back(Set(ECompositionState::NormalCase, 5, {}, 230000, false));
     return sets;
 }
 
@@ -205,7 +206,7 @@ TEST(DecoderModel, EachRuleCatchesItsViolation)
         {"a skipped composition number", ERule::CompositionNumber,
          [](CEpochData& s) { s[2].Pcs.CompositionNumber = 9; }},
         {"a stream that opens without Epoch Start", ERule::EpochStart,
-         [](CEpochData& s) { s[0].CompositionState = AcquisitionPoint; }},
+         [](CEpochData& s) { s[0].CompositionState = ECompositionState::AcquisitionPoint; }},
         {"an Epoch Start decoded while the last epoch shows", ERule::EpochStart,
          [](CEpochData& s) { SetDisplaySetTimes(s[4], 200000, 179000); }},
         {"a DTS over a second before its PTS", ERule::PtsAndDts,
@@ -217,7 +218,7 @@ TEST(DecoderModel, EachRuleCatchesItsViolation)
          [](CEpochData& s) {
              // The bottom line's set starts decoding while the first set
              // still clears the plane.
-             s[1] = Set(NormalCase, 1, {Bottom()}, 120000);
+             s[1] = Set(ECompositionState::NormalCase, 1, {Bottom()}, 120000);
              SetDisplaySetTimes(s[1], 120000, 90000 - 5000);
              SetDisplaySetTimes(s[0], 90000, 90000 - 5967);
          }},
@@ -258,8 +259,9 @@ TEST(DecoderModel, BuffersOfTheDecoder)
             const bool start = i == 0 || (restart && i == 10);
             const std::uint16_t id = restart && i >= 10 ? i - 10 : i;
             CDsData set = MakeDisplaySet(
-                start ? EpochStart : AcquisitionPoint, i, 1, {{0, 100, 100, 500, 500}},
-                {{id, 0, 0, 100, 100, BandsPicture(500, 500)}}, nullptr, at);
+                start ? ECompositionState::EpochStart : ECompositionState::AcquisitionPoint, i, 1,
+                {{0, 100, 100, 500, 500}}, {{id, 0, 0, 100, 100, BandsPicture(500, 500)}}, nullptr,
+                at);
             const SIndexedPalette palette = SamplePalette(4);
             set.Palettes.emplace_back();
             FillPds(set.Palettes.back(), palette);
@@ -278,7 +280,7 @@ TEST(DecoderModel, BuffersOfTheDecoder)
     // An object of 1,150,000 pixels of short runs codes to over a MiB, all
     // of which must sit in the coded-data buffer at its DTS.
     CEpochData big;
-    big.push_back(MakeDisplaySet(EpochStart, 0, 1, {{0, 0, 0, 1150, 1000}},
+    big.push_back(MakeDisplaySet(ECompositionState::EpochStart, 0, 1, {{0, 0, 0, 1150, 1000}},
                                  {{0, 0, 0, 0, 0, StripedPicture(1150, 1000)}}, nullptr, 90000));
     big.back().Palettes.emplace_back();
     FillPds(big.back().Palettes.back(), SamplePalette(4));
@@ -296,8 +298,9 @@ TEST(DecoderModel, AtMostEightSetsWaitToBeShown)
     const auto run = [](int sets) {
         CEpochData stream;
         for (int k = 0; k < sets; ++k) {
-            CDsData set = Set(k == 0 ? EpochStart : NormalCase, static_cast<std::uint16_t>(k), {},
-                              50000 + 4000 * k, k == 0);
+            CDsData set =
+                Set(k == 0 ? ECompositionState::EpochStart : ECompositionState::NormalCase,
+                    static_cast<std::uint16_t>(k), {}, 50000 + 4000 * k, k == 0);
             SetDisplaySetTimes(set, 50000 + 4000 * k, 10000 + 100 * k);
             stream.push_back(std::move(set));
         }
@@ -346,7 +349,7 @@ TEST(DecoderModel, ReportListsTwentyOfARuleThenCounts)
 {
     CEpochData sets = CleanStream();
     for (int k = 0; k < 25; ++k) {
-        sets.push_back(Set(NormalCase, 100, {}, 300000 + 10000 * k, false));
+        sets.push_back(Set(ECompositionState::NormalCase, 100, {}, 300000 + 10000 * k, false));
         sets.back().Pcs.CompositionNumber = 100;
     }
     const SModelReport report = Check(sets);

@@ -165,7 +165,7 @@ TEST(GroupEncoder, OneLineAlone)
     EXPECT_EQ(encoded.Counter, 9);
 
     const CDsData& show = encoded.Sets[0];
-    EXPECT_EQ(show.CompositionState, EpochStart);
+    EXPECT_EQ(show.CompositionState, ECompositionState::EpochStart);
     EXPECT_EQ(show.Pcs.CompositionNumber, 7);
     EXPECT_EQ(show.Pcs.PTS, 25u * 3600);
     EXPECT_EQ(show.Pcs.Video, (SVideoDescriptor{1920, 1080, Code25, 0}));
@@ -178,7 +178,7 @@ TEST(GroupEncoder, OneLineAlone)
     EXPECT_EQ(Versions(show), (std::vector<std::pair<int, int>>{{0, 0}}));
 
     const CDsData& clear = encoded.Sets[1];
-    EXPECT_EQ(clear.CompositionState, NormalCase);
+    EXPECT_EQ(clear.CompositionState, ECompositionState::NormalCase);
     EXPECT_EQ(clear.Pcs.CompositionNumber, 8);
     EXPECT_TRUE(clear.Pcs.Objects.empty());
     EXPECT_EQ(clear.Wds->Windows, show.Wds->Windows);
@@ -197,7 +197,9 @@ TEST(GroupEncoder, TwoSourcesOverlappingInPart)
     ASSERT_EQ(encoded.Sets.size(), 4u);
 
     const std::vector<SWindow> windows{{0, 660, 100, 200, 40}, {1, 700, 900, 300, 50}};
-    const std::uint8_t states[] = {EpochStart, NormalCase, NormalCase, NormalCase};
+    const ECompositionState states[] = {
+        ECompositionState::EpochStart, ECompositionState::NormalCase, ECompositionState::NormalCase,
+        ECompositionState::NormalCase};
     const std::vector<std::uint16_t> shown[] = {{0}, {0, 1}, {1}, {}};
     const std::vector<std::pair<int, int>> versions[] = {{{0, 0}}, {{0, 1}, {1, 0}}, {{1, 1}}, {}};
     const std::uint32_t frames[] = {25, 50, 75, 150};
@@ -222,9 +224,9 @@ TEST(GroupEncoder, ConsecutiveLinesOfOneSource)
     group.lanes[0].events.push_back(Event(2000, 3000, 600, 100, 300, 40));
     const SEncoded encoded = Encode(group);
     ASSERT_EQ(encoded.Sets.size(), 3u);
-    EXPECT_EQ(encoded.Sets[0].CompositionState, EpochStart);
-    EXPECT_EQ(encoded.Sets[1].CompositionState, AcquisitionPoint);
-    EXPECT_EQ(encoded.Sets[2].CompositionState, NormalCase);
+    EXPECT_EQ(encoded.Sets[0].CompositionState, ECompositionState::EpochStart);
+    EXPECT_EQ(encoded.Sets[1].CompositionState, ECompositionState::AcquisitionPoint);
+    EXPECT_EQ(encoded.Sets[2].CompositionState, ECompositionState::NormalCase);
     // One window over both pictures.
     EXPECT_EQ(encoded.Sets[1].Wds->Windows, (std::vector<SWindow>{{0, 600, 100, 300, 40}}));
     EXPECT_EQ(ObjectIds(encoded.Sets[1]), (std::vector<std::uint16_t>{1}));
@@ -241,7 +243,7 @@ TEST(GroupEncoder, FadedLineAlone)
     ASSERT_EQ(encoded.Sets.size(), 28u);  // 13 in, hold, 13 out, clear
 
     const CDsData& first = encoded.Sets[0];
-    EXPECT_EQ(first.CompositionState, EpochStart);
+    EXPECT_EQ(first.CompositionState, ECompositionState::EpochStart);
     EXPECT_FALSE(first.Pcs.PaletteUpdate);
     ASSERT_TRUE(first.Wds.has_value());
     EXPECT_EQ(Versions(first), (std::vector<std::pair<int, int>>{{0, 0}}));
@@ -252,7 +254,7 @@ TEST(GroupEncoder, FadedLineAlone)
 
     for (std::size_t k = 1; k < 13; ++k) {
         const CDsData& set = encoded.Sets[k];
-        EXPECT_EQ(set.CompositionState, NormalCase) << k;
+        EXPECT_EQ(set.CompositionState, ECompositionState::NormalCase) << k;
         EXPECT_TRUE(set.Pcs.PaletteUpdate) << k;
         EXPECT_FALSE(set.Wds.has_value()) << k;
         EXPECT_TRUE(set.Objects.empty()) << k;
@@ -361,7 +363,7 @@ TEST(GroupEncoder, LongDialogueStaysWithinWhatADecoderHolds)
         std::size_t epochs = 0;
         std::set<int> ids;
         for (const CDsData& set : encoded.Sets) {
-            if (set.CompositionState == EpochStart) {
+            if (set.CompositionState == ECompositionState::EpochStart) {
                 ++epochs;
                 ids.clear();
             }

@@ -70,8 +70,8 @@ bool WriteShowAndClear(const QString& path, EColourMatrix matrix)
     const SSampleObject object{0,       0,       0,
                                ObjectX, ObjectY, BandsPicture(ObjectWidth, ObjectHeight, Border)};
     CEpochData epoch;
-    epoch.push_back(MakeDisplaySet(EpochStart, 0, code, windows, {object}, nullptr,
-                                   FrameToTicks(ShowFrame, Fps)));
+    epoch.push_back(MakeDisplaySet(ECompositionState::EpochStart, 0, code, windows, {object},
+                                   nullptr, FrameToTicks(ShowFrame, Fps)));
     CDsData& show = epoch.back();
     show.Palettes.emplace_back();
     FillPds(show.Palettes.back(), SamplePalette(), matrix);
@@ -79,7 +79,8 @@ bool WriteShowAndClear(const QString& path, EColourMatrix matrix)
     SetDisplaySetTimes(show, p, DecodeStart(p, DecodeDuration(show)));
 
     const std::uint32_t q = FrameToTicks(HideFrame, Fps);
-    epoch.push_back(MakeDisplaySet(NormalCase, 1, code, windows, {}, nullptr, q));
+    epoch.push_back(
+        MakeDisplaySet(ECompositionState::NormalCase, 1, code, windows, {}, nullptr, q));
 
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&

@@ -18,7 +18,7 @@ Bytes Serialised(CSegmentBase& segment)
     return out;
 }
 
-CPcs SamplePcs(std::uint8_t rateCode, std::uint8_t state)
+CPcs SamplePcs(std::uint8_t rateCode, ECompositionState state)
 {
     CPcs pcs;
     pcs.Video = {1920, 1080, rateCode, 0};
@@ -31,7 +31,7 @@ CPcs SamplePcs(std::uint8_t rateCode, std::uint8_t state)
 
 TEST(Segments, PcsWithoutObjectsIsElevenBytes)
 {
-    CPcs pcs = SamplePcs(1, EpochStart);
+    CPcs pcs = SamplePcs(1, ECompositionState::EpochStart);
     const Bytes expected{0x16, 0x00, 0x0B, 0x07, 0x80, 0x04, 0x38,
                          0x10, 0x12, 0x34, 0x80, 0x00, 0x00, 0x00};
     EXPECT_EQ(Serialised(pcs), expected);
@@ -42,14 +42,14 @@ TEST(Segments, PcsFrameRateAndStateBytes)
 {
     struct Case {
         std::uint8_t Code;
-        std::uint8_t State;
+        ECompositionState State;
         std::uint8_t RateByte;
         std::uint8_t StateByte;
     } cases[] = {
-        {1, NormalCase, 0x10, 0x00},
-        {7, AcquisitionPoint, 0x70, 0x40},
-        {3, EpochStart, 0x30, 0x80},
-        {6, EpochContinue, 0x60, 0xC0},
+        {1, ECompositionState::NormalCase, 0x10, 0x00},
+        {7, ECompositionState::AcquisitionPoint, 0x70, 0x40},
+        {3, ECompositionState::EpochStart, 0x30, 0x80},
+        {6, ECompositionState::EpochContinue, 0x60, 0xC0},
     };
     for (const Case& c : cases) {
         CPcs pcs = SamplePcs(c.Code, c.State);
@@ -61,7 +61,7 @@ TEST(Segments, PcsFrameRateAndStateBytes)
 
 TEST(Segments, PcsObjectsPlainForcedAndCropped)
 {
-    CPcs pcs = SamplePcs(2, NormalCase);
+    CPcs pcs = SamplePcs(2, ECompositionState::NormalCase);
     pcs.PaletteUpdate = true;
     pcs.PaletteId = 5;
     SCompositionObject plain;
@@ -147,7 +147,7 @@ TEST(Segments, OversizedPayloadIsRefused)
 
 TEST(Segments, ParseGivesBackWhatWasSerialised)
 {
-    CPcs pcs = SamplePcs(4, AcquisitionPoint);
+    CPcs pcs = SamplePcs(4, ECompositionState::AcquisitionPoint);
     pcs.PaletteUpdate = true;
     SCompositionObject object;
     object.ObjectId = 3;

@@ -66,7 +66,7 @@ struct SSequence {
     }
 };
 
-CPcs Pcs(std::uint8_t state = EpochStart)
+CPcs Pcs(ECompositionState state = ECompositionState::EpochStart)
 {
     CPcs pcs;
     pcs.Video = {1920, 1080, 1, 0};
@@ -192,7 +192,7 @@ TEST(StreamReader, MalformedSupFramingAndLengths)
 {
     // PCS at 0 (24 bytes), WDS at 24 (23 bytes), END at 47 (13 bytes).
     SSequence clearing;
-    clearing.Add(Pcs(NormalCase)).Add(Wds()).Add(CEs());
+    clearing.Add(Pcs(ECompositionState::NormalCase)).Add(Wds()).Add(CEs());
     const Bytes good = clearing.Sup;
     ASSERT_EQ(good.size(), 60u);
     ASSERT_TRUE(ReadSup(good).Ok());
@@ -329,7 +329,8 @@ TEST(StreamReader, MalformedObjects)
 
 TEST(StreamReader, MalformedPesIndex)
 {
-    CDsData set = MakeDisplaySet(NormalCase, 0, 1, {{0, 0, 0, 10, 10}}, {}, nullptr, 90000);
+    CDsData set = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 10, 10}}, {},
+                                 nullptr, 90000);
     CEpochData epoch{set};
     const SWritten good = WriteStream(epoch, true);
     // PCS at 0 (14 bytes), WDS at 14 (13 bytes), END at 27 (3 bytes); the
@@ -384,13 +385,13 @@ TEST(StreamReader, DamagedStreamsAreRefusedOrReadWhole)
     // Every single-byte change and every cut of a small stream either reads
     // as a well-formed stream or is refused with a message; under the
     // sanitizers this also shows that no damage reads out of bounds.
-    CDsData show = MakeDisplaySet(EpochStart, 0, 1, {{0, 0, 0, 16, 6}},
+    CDsData show = MakeDisplaySet(ECompositionState::EpochStart, 0, 1, {{0, 0, 0, 16, 6}},
                                   {{0, 0, 0, 0, 0, NoisePicture(16, 6, 4, 4)}}, nullptr, 90000);
     const SIndexedPalette palette = SamplePalette();
     show.Palettes.emplace_back();
     FillPds(show.Palettes.back(), palette);
-    CEpochData epoch{show,
-                     MakeDisplaySet(NormalCase, 1, 1, {{0, 0, 0, 16, 6}}, {}, nullptr, 180000)};
+    CEpochData epoch{show, MakeDisplaySet(ECompositionState::NormalCase, 1, 1, {{0, 0, 0, 16, 6}},
+                                          {}, nullptr, 180000)};
     const SWritten sup = WriteStream(epoch, false);
     CEpochData again = epoch;
     const SWritten pes = WriteStream(again, true);

@@ -54,23 +54,23 @@ std::vector<std::uint8_t> SupTypes(const Bytes& sup)
 TEST(StreamWriter, DisplaySetCheck)
 {
     struct Case {
-        std::uint8_t State;
+        ECompositionState State;
         bool Wds;
         bool Pds;
         bool Accepted;
     } cases[] = {
-        {NormalCase, false, false, true},
-        {NormalCase, true, true, true},
-        {AcquisitionPoint, true, true, true},
-        {AcquisitionPoint, false, true, false},
-        {AcquisitionPoint, true, false, false},
-        {EpochStart, true, true, true},
-        {EpochStart, true, false, false},
-        {EpochStart, false, true, false},
-        {EpochContinue, true, true, true},
-        {EpochContinue, false, false, false},
-        {4, true, true, false},
-        {0xFF, true, true, false},
+        {ECompositionState::NormalCase, false, false, true},
+        {ECompositionState::NormalCase, true, true, true},
+        {ECompositionState::AcquisitionPoint, true, true, true},
+        {ECompositionState::AcquisitionPoint, false, true, false},
+        {ECompositionState::AcquisitionPoint, true, false, false},
+        {ECompositionState::EpochStart, true, true, true},
+        {ECompositionState::EpochStart, true, false, false},
+        {ECompositionState::EpochStart, false, true, false},
+        {ECompositionState::EpochContinue, true, true, true},
+        {ECompositionState::EpochContinue, false, false, false},
+        {static_cast<ECompositionState>(4), true, true, false},
+        {static_cast<ECompositionState>(0xFF), true, true, false},
     };
     for (const Case& c : cases) {
         CDsData set;
@@ -111,7 +111,7 @@ TEST(StreamWriter, SupFramingAndSegmentOrder)
 TEST(StreamWriter, CompositionStateOfTheSetIsWritten)
 {
     CEpochData epoch = MakeSampleEpoch();
-    epoch[1].Pcs.CompositionState = EpochStart;  // the set's own byte wins
+    epoch[1].Pcs.CompositionState = ECompositionState::EpochStart;  // the set's own byte wins
     QBuffer sup;
     sup.open(QIODevice::WriteOnly);
     ASSERT_EQ(WriteDisplaySet(epoch[1], sup, nullptr), EWriteResult::Written);
@@ -127,7 +127,7 @@ TEST(StreamWriter, ClearingSetIsPcsWdsEnd)
     EXPECT_EQ(SupTypes(Contents(sup)),
               (std::vector<std::uint8_t>{SegmentPcs, SegmentWds, SegmentEnd}));
 
-    CDsData bare = MakeDisplaySet(NormalCase, 0, 1, {}, {}, nullptr, 0);
+    CDsData bare = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, nullptr, 0);
     QBuffer only;
     only.open(QIODevice::WriteOnly);
     ASSERT_EQ(WriteDisplaySet(bare, only, nullptr), EWriteResult::Written);
@@ -137,7 +137,7 @@ TEST(StreamWriter, ClearingSetIsPcsWdsEnd)
 TEST(StreamWriter, EpochStopsAtTheFirstRefusedSet)
 {
     CEpochData epoch = MakeSampleEpoch();
-    epoch[1].CompositionState = AcquisitionPoint;
+    epoch[1].CompositionState = ECompositionState::AcquisitionPoint;
     epoch[1].Palettes.clear();
     QBuffer whole;
     whole.open(QIODevice::WriteOnly);

@@ -9,7 +9,7 @@ namespace {
 
 // A set on a 1920 x 1080 frame showing one object of the given size in a
 // window of its size.
-CDsData OneObjectSet(std::uint8_t state, int width, int height)
+CDsData OneObjectSet(ECompositionState state, int width, int height)
 {
     return MakeDisplaySet(
         state, 0, 1,
@@ -70,23 +70,24 @@ TEST(Timing, FramesToTicks)
 
 TEST(Timing, DecodeDurations)
 {
-    CDsData start = OneObjectSet(EpochStart, 600, 80);
+    CDsData start = OneObjectSet(ECompositionState::EpochStart, 600, 80);
     // Plane 5832, object 270 hidden by it, window 135.
     EXPECT_EQ(DecodeDuration(start), 5967u);
 
-    CDsData acquisition = OneObjectSet(AcquisitionPoint, 600, 80);
+    CDsData acquisition = OneObjectSet(ECompositionState::AcquisitionPoint, 600, 80);
     EXPECT_EQ(DecodeDuration(acquisition), 405u);
 
-    CDsData clearing = MakeDisplaySet(NormalCase, 0, 1, {{0, 100, 100, 600, 80}}, {}, nullptr, 0);
+    CDsData clearing = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {{0, 100, 100, 600, 80}},
+                                      {}, nullptr, 0);
     EXPECT_EQ(DecodeDuration(clearing), 135u);
 
-    CDsData nothing = MakeDisplaySet(NormalCase, 0, 1, {}, {}, nullptr, 0);
+    CDsData nothing = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, nullptr, 0);
     EXPECT_EQ(DecodeDuration(nothing), 0u);
 
     // Two objects in two windows, the first large: 1900 x 900 decodes in 9619
     // ticks, 300 x 60 in 102; windows take 4810 and 51.
     CDsData two = MakeDisplaySet(
-        NormalCase, 0, 1, {{0, 0, 0, 1900, 900}, {1, 0, 950, 300, 60}},
+        ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 1900, 900}, {1, 0, 950, 300, 60}},
         {{0, 0, 0, 0, 0, BandsPicture(1900, 900)}, {1, 0, 1, 0, 950, BandsPicture(300, 60)}},
         nullptr, 0);
     EXPECT_EQ(DecodeDuration(two), 9619u + 4810u + 0u + 51u);
@@ -95,7 +96,7 @@ TEST(Timing, DecodeDurations)
     // 600 x 80 objects is ready after 540 ticks, not 270, and its window is
     // written after that.
     CDsData pair = MakeDisplaySet(
-        NormalCase, 0, 1, {{0, 0, 0, 600, 80}, {1, 0, 900, 600, 80}},
+        ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 600, 80}, {1, 0, 900, 600, 80}},
         {{0, 0, 0, 0, 0, BandsPicture(600, 80)}, {1, 0, 1, 0, 900, BandsPicture(600, 80)}}, nullptr,
         0);
     EXPECT_EQ(DecodeDuration(pair), 270u + 270u + 135u);
@@ -103,13 +104,13 @@ TEST(Timing, DecodeDurations)
     // Both objects in one window: its copy is counted once, after the second
     // object is decoded.
     CDsData shared = MakeDisplaySet(
-        NormalCase, 0, 1, {{0, 0, 0, 600, 160}},
+        ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 600, 160}},
         {{0, 0, 0, 0, 0, BandsPicture(600, 80)}, {1, 0, 0, 0, 80, BandsPicture(600, 80)}}, nullptr,
         0);
     EXPECT_EQ(DecodeDuration(shared), 270u + 270u + 270u);
 
     // A later set of a fade passes the first set's lists: no objects of its own.
-    CDsData later = MakeDisplaySet(NormalCase, 0, 1, {}, {}, nullptr, 0);
+    CDsData later = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, nullptr, 0);
     later.Pcs.AddObject(start.Pcs.Objects[0]);
     EXPECT_EQ(DecodeDuration(later), 0u);
     EXPECT_EQ(DecodeDuration(later, &*start.Wds, &start.Objects), 405u);
@@ -118,7 +119,7 @@ TEST(Timing, DecodeDurations)
 TEST(Timing, SegmentStampsOfAShowingSet)
 {
     const SIndexedPalette palette = SamplePalette();
-    CDsData set = MakeDisplaySet(EpochStart, 0, 1, {{0, 0, 0, 1900, 900}},
+    CDsData set = MakeDisplaySet(ECompositionState::EpochStart, 0, 1, {{0, 0, 0, 1900, 900}},
                                  {{0, 0, 0, 0, 0, NoisePicture(1900, 900, 1)}}, &palette, 0);
     ASSERT_GE(set.Objects.size(), 2u);  // the object takes several fragments
     const std::uint32_t p = 900000;
@@ -142,7 +143,7 @@ TEST(Timing, SegmentStampsOfAShowingSet)
 TEST(Timing, SegmentStampsOfTwoObjectsFollowEachOther)
 {
     CDsData set = MakeDisplaySet(
-        NormalCase, 0, 1, {{0, 0, 0, 600, 80}, {1, 0, 900, 300, 60}},
+        ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 600, 80}, {1, 0, 900, 300, 60}},
         {{0, 0, 0, 0, 0, BandsPicture(600, 80)}, {1, 0, 1, 0, 900, BandsPicture(300, 60)}}, nullptr,
         0);
     SetDisplaySetTimes(set, 10000, 9000);
@@ -156,7 +157,8 @@ TEST(Timing, SegmentStampsOfTwoObjectsFollowEachOther)
 
 TEST(Timing, SegmentStampsOfSetsWithoutObjects)
 {
-    CDsData clearing = MakeDisplaySet(NormalCase, 0, 1, {{0, 100, 100, 600, 80}}, {}, nullptr, 0);
+    CDsData clearing = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {{0, 100, 100, 600, 80}},
+                                      {}, nullptr, 0);
     SetDisplaySetTimes(clearing, 90000, 90000 - 135);
     EXPECT_EQ(clearing.Wds->PTS, 90000u - 135);
     EXPECT_EQ(clearing.End->PTS, clearing.Wds->PTS);
@@ -166,11 +168,11 @@ TEST(Timing, SegmentStampsOfSetsWithoutObjects)
     EXPECT_EQ(clearing.Wds->PTS, 89950u);
 
     const SIndexedPalette colours = SamplePalette();
-    CDsData palette = MakeDisplaySet(NormalCase, 0, 1, {}, {}, &colours, 0);
+    CDsData palette = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, &colours, 0);
     SetDisplaySetTimes(palette, 5000, 4000);
     EXPECT_EQ(palette.End->PTS, 4000u);
 
-    CDsData bare = MakeDisplaySet(NormalCase, 0, 1, {}, {}, nullptr, 0);
+    CDsData bare = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, nullptr, 0);
     SetDisplaySetTimes(bare, 5000, 4000);
     EXPECT_EQ(bare.End->PTS, 5000u);
 }
@@ -182,7 +184,7 @@ TEST(Timing, StampsNearTheStreamStartAreClampedNotWrapped)
     EXPECT_EQ(DecodeStart(3600, 5967), 0u);
 
     // A line at frame 1: the Epoch Start set needs more time than there is.
-    CDsData set = OneObjectSet(EpochStart, 600, 80);
+    CDsData set = OneObjectSet(ECompositionState::EpochStart, 600, 80);
     const std::uint32_t p = FrameToTicks(1, 25);
     SetDisplaySetTimes(set, p, DecodeStart(p, DecodeDuration(set)));
     EXPECT_EQ(set.Pcs.DTS, 0u);
@@ -191,7 +193,8 @@ TEST(Timing, StampsNearTheStreamStartAreClampedNotWrapped)
     EXPECT_EQ(set.Objects[0].PTS, 270u);
 
     // The window copy of a clearing set at tick 100 cannot start before 0.
-    CDsData clearing = MakeDisplaySet(NormalCase, 0, 1, {{0, 0, 0, 600, 80}}, {}, nullptr, 0);
+    CDsData clearing =
+        MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {{0, 0, 0, 600, 80}}, {}, nullptr, 0);
     SetDisplaySetTimes(clearing, 100, DecodeStart(100, DecodeDuration(clearing)));
     EXPECT_EQ(clearing.Pcs.DTS, 0u);
     EXPECT_EQ(clearing.Wds->PTS, 0u);
