@@ -56,18 +56,18 @@ bool ReadInteger(const QString& text, qsizetype pos, int base, int& value)
     const SDigitRun run = ReadDigitRun(text, pos, base);
     if (!run.any)
         return false;
+    // Too many digits leave the magnitude at the 64-bit cap.
     std::uint64_t magnitude = run.magnitude;
-    const bool saturated = run.capped;
     std::uint64_t bits = 0;
     if (base == 16) {
-        bits = saturated ? std::numeric_limits<std::uint64_t>::max() : magnitude;
+        bits = magnitude;
         if (negative)
             bits = ~bits + 1;
     } else {
         const std::uint64_t maxMagnitude =
             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) +
             (negative ? 1 : 0);
-        if (saturated || magnitude > maxMagnitude)
+        if (magnitude > maxMagnitude)
             magnitude = maxMagnitude;
         bits = negative ? ~magnitude + 1 : magnitude;
     }

@@ -106,12 +106,23 @@ bool ReadTextModeLine(STextFileBuffer& reader, QFile& file, TLine& line, FAppend
     return any;
 }
 
-// Adapters so that one framing serves both line types.
+// Adapters so that one framing serves both line types. In a Unicode file
+// a QString takes every character as it is; a narrow line keeps bytes, and
+// puts one "?" for every multi-byte UTF-8 sequence and every UTF-16 unit
+// above 0xFF.
 struct SWideLine {
     QString& Text;
     bool empty() const { return Text.isEmpty(); }
     QChar back() const { return Text.back(); }
     void pop_back() { Text.chop(1); }
+    static int FromUtf8(int character, bool) { return character; }
+    void Append(int unit) { Text.append(QChar(static_cast<char16_t>(unit))); }
+};
+
+struct SNarrowUnits {
+    std::string& line;
+    static int FromUtf8(int character, bool multiByte) { return multiByte ? '?' : character; }
+    void Append(int unit) { line.push_back(unit > 0xFF ? '?' : static_cast<char>(unit)); }
 };
 
 void AppendWide(SWideLine& line, const char* bytes, std::size_t length)
@@ -310,25 +321,6 @@ bool CTextFile::HasUnicodeEncoding() const
 
 namespace {
 
-// Where a line of a Unicode file goes: a QString takes every character as
-// it is; a narrow line keeps bytes, and puts one "?" for every multi-byte
-// UTF-8 sequence and every UTF-16 unit above 0xFF.
-struct SWideUnits {
-    QString& line;
-    static int FromUtf8(int character, bool multiByte)
-    {
-        (void)multiByte;
-        return character;
-    }
-    void Append(int unit) { line.append(QChar(static_cast<char16_t>(unit))); }
-};
-
-struct SNarrowUnits {
-    std::string& line;
-    static int FromUtf8(int character, bool multiByte) { return multiByte ? '?' : character; }
-    void Append(int unit) { line.push_back(unit > 0xFF ? '?' : static_cast<char>(unit)); }
-};
-
 // The next line of a UTF-8 or UTF-16 file into `units`; false only at the
 // end of the file. A carriage return (with a line feed right after it) or
 // a line feed ends the line.
@@ -377,9 +369,9 @@ bool CTextFile::ReadLine(QString& line)
     line.clear();
     if (!File)
         return false;
-    if (HasUnicodeEncoding())
-        return ReadUnicodeLine(*Reader, *File, encoding, SWideUnits{line});
     SWideLine wide{line};
+    if (HasUnicodeEncoding())
+        return ReadUnicodeLine(*Reader, *File, encoding, wide);
     return ReadTextModeLine(*Reader, *File, wide, AppendWide);
 }
 

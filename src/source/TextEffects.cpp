@@ -93,8 +93,6 @@ void PaintCovered(QImage& target, const QRect& coverArea, const std::uint8_t* co
 
 void ComposeFill(QImage& target, const SGlyphCoverage& coverage, QRgb colour)
 {
-    if (coverage.area.isEmpty())
-        return;
     PaintCovered(target, coverage.area, coverage.alpha.constBits(),
                  static_cast<std::size_t>(coverage.alpha.bytesPerLine()), colour);
 }

@@ -123,12 +123,7 @@ qsizetype SkipBlanksAndSign(QStringView text, bool& negative)
     qsizetype at = 0;
     while (at < text.size() && text[at].isSpace())
         ++at;
-    negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-        negative = text[at] == u'-';
-        ++at;
-    }
-    return at;
+    return ReadSign(text, at, negative);
 }
 
 bool IsDigit(QChar c)
