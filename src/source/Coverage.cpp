@@ -57,12 +57,22 @@ namespace coverplain {
 }  // namespace coverplain
 
 #if defined(__x86_64__) || defined(__i386__)
+// The same code again, compiled for processors with AVX2 (g++ and clang++
+// spell that differently).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace coverwide {
 #include "source/CoverageCells.inc"
 }  // namespace coverwide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 bool HasWideCoverage()
