@@ -8,6 +8,8 @@
 
 #include <unordered_set>
 
+namespace tandeo {
+
 // Glyph-like shapes along a line: rings, bars and strokes, white with a
 // black outline over a soft shadow, all anti-aliased. Shapes stand in for
 // text because drawing text needs a GUI application object.
@@ -65,3 +67,5 @@ inline std::size_t DistinctColours(const QImage& argb)
     }
     return colours.size();
 }
+
+}  // namespace tandeo

@@ -18,6 +18,8 @@
 
 #include <sys/resource.h>
 
+namespace tandeo {
+
 namespace {
 
 // Hands out a few pre-drawn anti-aliased line pictures (hundreds of colours
@@ -91,3 +93,5 @@ void BM_Build(benchmark::State& state)
 BENCHMARK(BM_Build)->Arg(300)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace tandeo

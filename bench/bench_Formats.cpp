@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tandeo {
+
 namespace {
 
 QString WriteSubRip(const QTemporaryDir& dir, int entries)
@@ -53,3 +55,5 @@ void BM_OpenSubRip_10000(benchmark::State& state)
 BENCHMARK(BM_OpenSubRip_10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace tandeo

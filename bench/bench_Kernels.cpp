@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // Glyph-like shapes over a line picture's area: curves and holes.
@@ -79,3 +81,5 @@ BENCHMARK_CAPTURE(CoverPathBench, alone, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CoverPathBench, after_a_wide_copy, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OutlineBandBench, alone, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OutlineBandBench, after_a_wide_copy, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tandeo {
+
 namespace {
 
 void FillScript(CRenderedTextSubtitle& engine, int entries)
@@ -43,6 +45,10 @@ void BM_LayoutEntries_10000(benchmark::State& state)
 BENCHMARK(BM_LayoutEntries_10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace tandeo
+
+using namespace tandeo;
 
 int main(int argc, char** argv)
 {

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tandeo {
+
 namespace {
 
 // A 1920 x 1080 picture of mixed runs: every length class of the coder,
@@ -100,3 +102,5 @@ void BM_ReadSupStream(benchmark::State& state)
 BENCHMARK(BM_ReadSupStream)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace tandeo

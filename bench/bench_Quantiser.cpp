@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace tandeo {
+
 namespace {
 
 // The median cut only runs on pictures beyond an exact palette.
@@ -86,3 +88,5 @@ void BM_QuantisePicture_ExactLine1200x120(benchmark::State& state)
 BENCHMARK(BM_QuantisePicture_ExactLine1200x120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace tandeo

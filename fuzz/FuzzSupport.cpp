@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 // Fuzzed scripts raise syntax errors and style warnings by the thousand.
@@ -91,3 +93,5 @@ std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size)
     --size;
     return *data++;
 }
+
+}  // namespace tandeo

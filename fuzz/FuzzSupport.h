@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tandeo {
+
 // Sets the process up once, from LLVMFuzzerInitialize. With `gui` a
 // QGuiApplication is made on the "offscreen" platform (fonts, pictures).
 void StartFuzzing(int* argc, char*** argv, bool gui);
@@ -31,3 +33,5 @@ QString ByteText(const std::uint8_t* data, std::size_t size);
 
 // Pops the first byte of the input, 0 when there is none.
 std::uint8_t TakeByte(const std::uint8_t*& data, std::size_t& size);
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace tandeo;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzing(argc, argv, false);

@@ -9,6 +9,8 @@
 #include <array>
 #include <string_view>
 
+using namespace tandeo;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Embedded fonts of a script are installed into the font database.

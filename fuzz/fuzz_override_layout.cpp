@@ -12,6 +12,8 @@
 #include <array>
 #include <string_view>
 
+using namespace tandeo;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzing(argc, argv, true);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace tandeo;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzing(argc, argv, false);

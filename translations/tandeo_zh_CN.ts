@@ -2,14 +2,271 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>CAboutDlg</name>
+    <name>Messages</name>
+    <message>
+        <source>The style names no font; &quot;%1&quot; is used instead.</source>
+        <translation>样式未指定字体,改用“%1”。</translation>
+    </message>
+    <message>
+        <source>Font &quot;%1&quot; is not installed; &quot;%2&quot; is used instead.</source>
+        <translation>未安装字体“%1”,改用“%2”。</translation>
+    </message>
+    <message>
+        <source>%1
+was built successfully.</source>
+        <translation>%1
+已成功生成。</translation>
+    </message>
+    <message>
+        <source>Syntax error at line %1!</source>
+        <translation>第 %1 行有语法错误!</translation>
+    </message>
+    <message>
+        <source>read error! </source>
+        <translation>读取错误!</translation>
+    </message>
+    <message>
+        <source>Unknown subtitle format! </source>
+        <translation>未知的字幕格式!</translation>
+    </message>
+    <message>
+        <source>Top/Left</source>
+        <translation>上/左</translation>
+    </message>
+    <message>
+        <source>Bottom/Right</source>
+        <translation>下/右</translation>
+    </message>
+    <message>
+        <source>ends before it starts</source>
+        <translation>结束时间早于开始时间</translation>
+    </message>
+    <message>
+        <source>has no length (it ends when it starts)</source>
+        <translation>时长为零(结束时间等于开始时间)</translation>
+    </message>
+    <message>
+        <source>starts before the line before it ends</source>
+        <translation>在上一行结束之前开始</translation>
+    </message>
+    <message>
+        <source>has bad times</source>
+        <translation>时间有误</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 第 %2 行:%3</translation>
+    </message>
+    <message>
+        <source>%1
+%2 timing error(s) found, please fix first!</source>
+        <translation>%1
+发现 %2 处时间错误,请先修正!</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 处</translation>
+    </message>
+    <message>
+        <source>not a Tandeo project</source>
+        <translation>不是 Tandeo 项目</translation>
+    </message>
+    <message>
+        <source>made by a newer version of Tandeo</source>
+        <translation>由更新版本的 Tandeo 创建</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>cannot be written</source>
+        <translation>无法写入</translation>
+    </message>
+    <message>
+        <source>%1 line %2 names entry %3, which its script no longer has</source>
+        <translation>%1 第 %2 行引用的第 %3 条字幕已不在脚本中</translation>
+    </message>
+    <message>
+        <source>The project has changes that are not saved. Save them first?</source>
+        <translation>项目有尚未保存的修改。先保存吗?</translation>
+    </message>
+    <message>
+        <source>Subtitle is empty! </source>
+        <translation>字幕是空的! </translation>
+    </message>
+    <message>
+        <source>Open file error! </source>
+        <translation>打开文件出错! </translation>
+    </message>
+    <message>
+        <source>Image open error! </source>
+        <translation>打开图片出错! </translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行:%2</translation>
+    </message>
+    <message>
+        <source>line %1: negative time clamped to 0</source>
+        <translation>第 %1 行:负的时间改为 0</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……还有 %1 处</translation>
+    </message>
+    <message>
+        <source>Unknown style found: &quot;%1&quot;, changed to &quot;Default&quot;!
+
+Press Cancel to ignore further warnings.</source>
+        <translation>发现未知样式:“%1”,已改为“Default”!
+
+按“取消”忽略之后的警告。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1
+Line: %2</source>
+        <translation>%1
+行:%2</translation>
+    </message>
+    <message>
+        <source>Font is too big. Subtitle cannot be fully shown! </source>
+        <translation>字体太大,字幕无法完整显示! </translation>
+    </message>
+    <message>
+        <source>The line cannot be measured.</source>
+        <translation>无法测量这一行。</translation>
+    </message>
+    <message>
+        <source>The line cannot be drawn: %1.</source>
+        <translation>无法绘制这一行:%1。</translation>
+    </message>
+    <message>
+        <source>No picture of %1 x %2 pixels can be made.</source>
+        <translation>无法生成 %1 x %2 像素的图片。</translation>
+    </message>
+    <message>
+        <source>The directions of the two subtitles conflict! </source>
+        <translation>两个字幕的方向相互冲突! </translation>
+    </message>
+    <message>
+        <source>Sorry, two subtitles together do not support fade effects yet! </source>
+        <translation>抱歉,两个字幕同时使用时暂不支持淡入淡出! </translation>
+    </message>
+    <message>
+        <source>Output format is not supported! </source>
+        <translation>不支持此输出格式! </translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 is not a Blu-ray format</source>
+        <translation>%1x%2 %3 帧不是蓝光格式</translation>
+    </message>
+    <message>
+        <source>%1x%2 at %3 is only allowed on UHD discs</source>
+        <translation>%1x%2 %3 帧只能用于 UHD 光盘</translation>
+    </message>
+    <message>
+        <source>Line %1 ends at %2, after %3, the last time a stream can hold. </source>
+        <translation>第 %1 行结束于 %2,晚于字幕流所能容纳的最后时间 %3。 </translation>
+    </message>
+    <message>
+        <source>The stream differs from the scripts in %1 place so that players can decode it:</source>
+        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
+    </message>
+    <message>
+        <source>The stream differs from the scripts in %1 places so that players can decode it:</source>
+        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
+    </message>
+    <message>
+        <source>Top/left</source>
+        <translation>上/左</translation>
+    </message>
+    <message>
+        <source>Bottom/right</source>
+        <translation>下/右</translation>
+    </message>
+    <message>
+        <source>%1 line %2</source>
+        <translation>%1 第 %2 行</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 和 %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2: shown %3 ms later, the time a player needs to decode it</source>
+        <translation>%1 在 %2:推迟 %3 毫秒显示,这是播放器解码所需的时间</translation>
+    </message>
+    <message>
+        <source>%1 at %2: taken off %3 ms later, the time a player needs to decode it</source>
+        <translation>%1 在 %2:推迟 %3 毫秒消失,这是播放器解码所需的时间</translation>
+    </message>
+    <message>
+        <source>%1 at %2 overlap on the frame: sent as one picture</source>
+        <translation>%1 在 %2 于画面上重叠:作为一张图片发送</translation>
+    </message>
+    <message>
+        <source>%1 at %2: shown together for %3 frames, each change alone would last less than 5</source>
+        <translation>%1 在 %2:一起显示 %3 帧,每次单独变化都不足 5 帧</translation>
+    </message>
+    <message>
+        <source>%1 at %2: not shown, it is on screen for less than 5 frames</source>
+        <translation>%1 在 %2:不显示,它在屏幕上不足 5 帧</translation>
+    </message>
+    <message>
+        <source>line %1: ends at %2 where line %3 starts (trimmed)</source>
+        <translation>第 %1 行:在第 %3 行开始的 %2 处结束(已截短)</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>第 %1 行</translation>
+    </message>
+    <message>
+        <source>line %1: shown with %2 from %3 to %4 (joined)</source>
+        <translation>第 %1 行:从 %3 到 %4 与%2一起显示(已合并)</translation>
+    </message>
+    <message>
+        <source>line %1: starts %2 ms after line %3, too soon to trim; shown with %4 from %5 to %6 (joined)</source>
+        <translation>第 %1 行:在第 %3 行之后 %2 毫秒开始,太近无法截短;从 %5 到 %6 与%4一起显示(已合并)</translation>
+    </message>
+    <message>
+        <source>There is no script to export.</source>
+        <translation>没有可导出的脚本。</translation>
+    </message>
+    <message>
+        <source>The file cannot be created: %1</source>
+        <translation>无法创建文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>无法写入文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be saved: %1</source>
+        <translation>无法保存文件:%1</translation>
+    </message>
+    <message>
+        <source>The file cannot be written.</source>
+        <translation>无法写入该文件。</translation>
+    </message>
+</context>
+<context>
+    <name>tandeo::CAboutDlg</name>
     <message>
         <source>About Tandeo</source>
         <translation>关于 Tandeo</translation>
     </message>
 </context>
 <context>
-    <name>CFileDialogEx</name>
+    <name>tandeo::CFileDialogEx</name>
     <message>
         <source>Confirm Save As</source>
         <translation>确认另存为</translation>
@@ -22,7 +279,7 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>CMainFrame</name>
+    <name>tandeo::CMainFrame</name>
     <message>
         <source>Open &amp;Bottom/Right Source...</source>
         <translation>打开底部/右侧字幕(&amp;B)...</translation>
@@ -351,7 +608,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CMyListCtrl</name>
+    <name>tandeo::CMyListCtrl</name>
     <message>
         <source>  Fade</source>
         <translation>  淡入淡出</translation>
@@ -386,7 +643,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CProgressWnd</name>
+    <name>tandeo::CProgressWnd</name>
     <message>
         <source>Line %1 of %2</source>
         <translation>第 %1 行,共 %2 行</translation>
@@ -409,7 +666,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CProjectDocument</name>
+    <name>tandeo::CProjectDocument</name>
     <message>
         <source>Tandeo project(*.tandeo)|*.tandeo||</source>
         <translation>Tandeo 项目(*.tandeo)|*.tandeo||</translation>
@@ -428,7 +685,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CPropertyView</name>
+    <name>tandeo::CPropertyView</name>
     <message>
         <source>True</source>
         <translation>是</translation>
@@ -475,7 +732,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CSupListView</name>
+    <name>tandeo::CSupListView</name>
     <message>
         <source>Fade Line</source>
         <translation>设置淡入淡出</translation>
@@ -518,7 +775,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CSupPropertyView</name>
+    <name>tandeo::CSupPropertyView</name>
     <message>
         <source>Horizontal</source>
         <translation>水平</translation>
@@ -1013,7 +1270,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CSupView</name>
+    <name>tandeo::CSupView</name>
     <message>
         <source>Open Picture Line (Top/Left)</source>
         <translation>打开图片行(上/左)</translation>
@@ -1040,7 +1297,7 @@ Overlapping lines</source>
     </message>
 </context>
 <context>
-    <name>CTandeoApp</name>
+    <name>tandeo::CTandeoApp</name>
     <message>
         <source>Open Top/Left Source</source>
         <translation>打开上/左字幕</translation>
@@ -1072,263 +1329,6 @@ Overlapping lines</source>
     <message>
         <source>Sup file(*.sup)|*.sup|Pes file(*.pes)|*.pes|BDN XML(*.xml)|*.xml||</source>
         <translation>Sup 文件(*.sup)|*.sup|Pes 文件(*.pes)|*.pes|BDN XML(*.xml)|*.xml||</translation>
-    </message>
-</context>
-<context>
-    <name>Messages</name>
-    <message>
-        <source>The style names no font; &quot;%1&quot; is used instead.</source>
-        <translation>样式未指定字体,改用“%1”。</translation>
-    </message>
-    <message>
-        <source>Font &quot;%1&quot; is not installed; &quot;%2&quot; is used instead.</source>
-        <translation>未安装字体“%1”,改用“%2”。</translation>
-    </message>
-    <message>
-        <source>%1
-was built successfully.</source>
-        <translation>%1
-已成功生成。</translation>
-    </message>
-    <message>
-        <source>Syntax error at line %1!</source>
-        <translation>第 %1 行有语法错误!</translation>
-    </message>
-    <message>
-        <source>read error! </source>
-        <translation>读取错误!</translation>
-    </message>
-    <message>
-        <source>Unknown subtitle format! </source>
-        <translation>未知的字幕格式!</translation>
-    </message>
-    <message>
-        <source>Top/Left</source>
-        <translation>上/左</translation>
-    </message>
-    <message>
-        <source>Bottom/Right</source>
-        <translation>下/右</translation>
-    </message>
-    <message>
-        <source>ends before it starts</source>
-        <translation>结束时间早于开始时间</translation>
-    </message>
-    <message>
-        <source>has no length (it ends when it starts)</source>
-        <translation>时长为零(结束时间等于开始时间)</translation>
-    </message>
-    <message>
-        <source>starts before the line before it ends</source>
-        <translation>在上一行结束之前开始</translation>
-    </message>
-    <message>
-        <source>has bad times</source>
-        <translation>时间有误</translation>
-    </message>
-    <message>
-        <source>%1 line %2: %3</source>
-        <translation>%1 第 %2 行:%3</translation>
-    </message>
-    <message>
-        <source>%1
-%2 timing error(s) found, please fix first!</source>
-        <translation>%1
-发现 %2 处时间错误,请先修正!</translation>
-    </message>
-    <message>
-        <source>and %1 more</source>
-        <translation>另有 %1 处</translation>
-    </message>
-    <message>
-        <source>not a Tandeo project</source>
-        <translation>不是 Tandeo 项目</translation>
-    </message>
-    <message>
-        <source>made by a newer version of Tandeo</source>
-        <translation>由更新版本的 Tandeo 创建</translation>
-    </message>
-    <message>
-        <source>cannot be read</source>
-        <translation>无法读取</translation>
-    </message>
-    <message>
-        <source>cannot be written</source>
-        <translation>无法写入</translation>
-    </message>
-    <message>
-        <source>%1 line %2 names entry %3, which its script no longer has</source>
-        <translation>%1 第 %2 行引用的第 %3 条字幕已不在脚本中</translation>
-    </message>
-    <message>
-        <source>The project has changes that are not saved. Save them first?</source>
-        <translation>项目有尚未保存的修改。先保存吗?</translation>
-    </message>
-    <message>
-        <source>Subtitle is empty! </source>
-        <translation>字幕是空的! </translation>
-    </message>
-    <message>
-        <source>Open file error! </source>
-        <translation>打开文件出错! </translation>
-    </message>
-    <message>
-        <source>Image open error! </source>
-        <translation>打开图片出错! </translation>
-    </message>
-    <message>
-        <source>Not a regular file</source>
-        <translation>不是普通文件</translation>
-    </message>
-    <message>
-        <source>line %1: %2</source>
-        <translation>第 %1 行:%2</translation>
-    </message>
-    <message>
-        <source>line %1: negative time clamped to 0</source>
-        <translation>第 %1 行:负的时间改为 0</translation>
-    </message>
-    <message>
-        <source>... and %1 more</source>
-        <translation>……还有 %1 处</translation>
-    </message>
-    <message>
-        <source>Unknown style found: &quot;%1&quot;, changed to &quot;Default&quot;!
-
-Press Cancel to ignore further warnings.</source>
-        <translation>发现未知样式:“%1”,已改为“Default”!
-
-按“取消”忽略之后的警告。</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>%1
-Line: %2</source>
-        <translation>%1
-行:%2</translation>
-    </message>
-    <message>
-        <source>Font is too big. Subtitle cannot be fully shown! </source>
-        <translation>字体太大,字幕无法完整显示! </translation>
-    </message>
-    <message>
-        <source>The line cannot be measured.</source>
-        <translation>无法测量这一行。</translation>
-    </message>
-    <message>
-        <source>The line cannot be drawn: %1.</source>
-        <translation>无法绘制这一行:%1。</translation>
-    </message>
-    <message>
-        <source>No picture of %1 x %2 pixels can be made.</source>
-        <translation>无法生成 %1 x %2 像素的图片。</translation>
-    </message>
-    <message>
-        <source>The directions of the two subtitles conflict! </source>
-        <translation>两个字幕的方向相互冲突! </translation>
-    </message>
-    <message>
-        <source>Sorry, two subtitles together do not support fade effects yet! </source>
-        <translation>抱歉,两个字幕同时使用时暂不支持淡入淡出! </translation>
-    </message>
-    <message>
-        <source>Output format is not supported! </source>
-        <translation>不支持此输出格式! </translation>
-    </message>
-    <message>
-        <source>%1x%2 at %3 is not a Blu-ray format</source>
-        <translation>%1x%2 %3 帧不是蓝光格式</translation>
-    </message>
-    <message>
-        <source>%1x%2 at %3 is only allowed on UHD discs</source>
-        <translation>%1x%2 %3 帧只能用于 UHD 光盘</translation>
-    </message>
-    <message>
-        <source>Line %1 ends at %2, after %3, the last time a stream can hold. </source>
-        <translation>第 %1 行结束于 %2,晚于字幕流所能容纳的最后时间 %3。 </translation>
-    </message>
-    <message>
-        <source>The stream differs from the scripts in %1 place so that players can decode it:</source>
-        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
-    </message>
-    <message>
-        <source>The stream differs from the scripts in %1 places so that players can decode it:</source>
-        <translation>为使播放器能够解码,字幕流有 %1 处与脚本不同:</translation>
-    </message>
-    <message>
-        <source>Top/left</source>
-        <translation>上/左</translation>
-    </message>
-    <message>
-        <source>Bottom/right</source>
-        <translation>下/右</translation>
-    </message>
-    <message>
-        <source>%1 line %2</source>
-        <translation>%1 第 %2 行</translation>
-    </message>
-    <message>
-        <source>%1 and %2</source>
-        <translation>%1 和 %2</translation>
-    </message>
-    <message>
-        <source>%1 at %2: shown %3 ms later, the time a player needs to decode it</source>
-        <translation>%1 在 %2:推迟 %3 毫秒显示,这是播放器解码所需的时间</translation>
-    </message>
-    <message>
-        <source>%1 at %2: taken off %3 ms later, the time a player needs to decode it</source>
-        <translation>%1 在 %2:推迟 %3 毫秒消失,这是播放器解码所需的时间</translation>
-    </message>
-    <message>
-        <source>%1 at %2 overlap on the frame: sent as one picture</source>
-        <translation>%1 在 %2 于画面上重叠:作为一张图片发送</translation>
-    </message>
-    <message>
-        <source>%1 at %2: shown together for %3 frames, each change alone would last less than 5</source>
-        <translation>%1 在 %2:一起显示 %3 帧,每次单独变化都不足 5 帧</translation>
-    </message>
-    <message>
-        <source>%1 at %2: not shown, it is on screen for less than 5 frames</source>
-        <translation>%1 在 %2:不显示,它在屏幕上不足 5 帧</translation>
-    </message>
-    <message>
-        <source>line %1: ends at %2 where line %3 starts (trimmed)</source>
-        <translation>第 %1 行:在第 %3 行开始的 %2 处结束(已截短)</translation>
-    </message>
-    <message>
-        <source>line %1</source>
-        <translation>第 %1 行</translation>
-    </message>
-    <message>
-        <source>line %1: shown with %2 from %3 to %4 (joined)</source>
-        <translation>第 %1 行:从 %3 到 %4 与%2一起显示(已合并)</translation>
-    </message>
-    <message>
-        <source>line %1: starts %2 ms after line %3, too soon to trim; shown with %4 from %5 to %6 (joined)</source>
-        <translation>第 %1 行:在第 %3 行之后 %2 毫秒开始,太近无法截短;从 %5 到 %6 与%4一起显示(已合并)</translation>
-    </message>
-    <message>
-        <source>There is no script to export.</source>
-        <translation>没有可导出的脚本。</translation>
-    </message>
-    <message>
-        <source>The file cannot be created: %1</source>
-        <translation>无法创建文件:%1</translation>
-    </message>
-    <message>
-        <source>The file cannot be written: %1</source>
-        <translation>无法写入文件:%1</translation>
-    </message>
-    <message>
-        <source>The file cannot be saved: %1</source>
-        <translation>无法保存文件:%1</translation>
-    </message>
-    <message>
-        <source>The file cannot be written.</source>
-        <translation>无法写入该文件。</translation>
     </message>
 </context>
 </TS>

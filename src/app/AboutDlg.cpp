@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace tandeo {
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("About Tandeo"));
@@ -27,3 +29,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(row);
     layout->addWidget(buttons);
 }
+
+}  // namespace tandeo

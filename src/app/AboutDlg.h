@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace tandeo {
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
@@ -14,3 +16,5 @@ public:
 private:
     QLabel* version_;
 };
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+namespace tandeo {
+
 void CMessageBoxes::Show(const QString& text, EMessageKind kind)
 {
     // Messages are written with Windows line ends; a box shows one break.
@@ -109,3 +111,5 @@ void CDesktopDialogs::OpenUrl(const QString& url)
 {
     QDesktopServices::openUrl(QUrl(url));
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace tandeo {
+
 class CMessageBoxes : public CUserMessages {
 public:
     explicit CMessageBoxes(QWidget* owner) : owner_(owner) {}
@@ -36,3 +38,5 @@ private:
 
 // A filter of "label|patterns|...||" as Qt's file dialogs take it.
 QStringList QtNameFilters(const QString& filter);
+
+}  // namespace tandeo

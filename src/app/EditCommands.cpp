@@ -2,6 +2,8 @@
 
 #include "app/SupView.h"
 
+namespace tandeo {
+
 CLineChange::CLineChange(CSupView* page, const QString& text, SRun run)
     : QUndoCommand(text), page_(page), run_(std::move(run))
 {
@@ -42,3 +44,5 @@ void CStyleChange::redo()
     page_->ApplyStyle(after_);
     done_ = true;
 }
+
+}  // namespace tandeo

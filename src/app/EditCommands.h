@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 class CSupView;
 
 // Lines [first, first + before.size()) of the page's source became `after`.
@@ -47,3 +49,5 @@ private:
     SSourceStyle after_;
     bool done_ = true;
 };
+
+}  // namespace tandeo

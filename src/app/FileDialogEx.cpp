@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace tandeo {
+
 QString CFileDialogEx::Ask(const QString& initialPath)
 {
     const QList<SFileFilterEntry> entries = ParseFileFilter(filter_);
@@ -28,10 +30,12 @@ QString CFileDialogEx::Ask(const QString& initialPath)
     path = ApplyFilterExtension(path, extension_);
     if (QFileInfo::exists(path) &&
         !WindowMessages().AskOkCancel(
-            QCoreApplication::translate("CFileDialogEx", "Confirm Save As"),
-            QCoreApplication::translate("CFileDialogEx",
+            QCoreApplication::translate("tandeo::CFileDialogEx", "Confirm Save As"),
+            QCoreApplication::translate("tandeo::CFileDialogEx",
                                         "%1 already exists.\nDo you want to replace it?")
                 .arg(QFileInfo(path).fileName())))
         return {};
     return path;
 }
+
+}  // namespace tandeo

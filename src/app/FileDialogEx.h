@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace tandeo {
+
 class CFileDialogEx {
 public:
     CFileDialogEx(QString filter, QString defaultExtension)
@@ -23,3 +25,5 @@ private:
     QString filter_;
     QString extension_;
 };
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 constexpr QRgb SurroundColor = 0xFF555555;
@@ -341,3 +343,5 @@ void CSupVideoView::wheelEvent(QWheelEvent* event)
     }
     CVideoView::wheelEvent(event);
 }
+
+}  // namespace tandeo

@@ -19,6 +19,8 @@
 
 class QPainter;
 
+namespace tandeo {
+
 class CImageView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -143,3 +145,5 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };
+
+}  // namespace tandeo

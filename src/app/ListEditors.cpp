@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 bool IsSeparator(int position)
@@ -165,3 +167,5 @@ void CPointEdit::keyPressEvent(QKeyEvent* event)
     if (printable)
         Widen();
 }
+
+}  // namespace tandeo

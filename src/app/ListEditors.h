@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+namespace tandeo {
+
 class CListEditBase : public QLineEdit {
     Q_OBJECT
 public:
@@ -64,3 +66,5 @@ private:
     void Widen();
     int widest_;
 };
+
+}  // namespace tandeo

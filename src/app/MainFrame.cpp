@@ -40,12 +40,16 @@
 #define TANDEO_FORUMS_URL "https://www.korvane.com/forums/"
 #endif
 
+namespace tandeo {
+
 namespace {
 
 // The names of the overlap modes and colour matrices as the lists show them.
 [[maybe_unused]] const char* const ShownNames[] = {
-    QT_TRANSLATE_NOOP("CMainFrame", "refuse"), QT_TRANSLATE_NOOP("CMainFrame", "trim"),
-    QT_TRANSLATE_NOOP("CMainFrame", "join"), QT_TRANSLATE_NOOP("CMainFrame", "Automatic")};
+    QT_TRANSLATE_NOOP("tandeo::CMainFrame", "refuse"),
+    QT_TRANSLATE_NOOP("tandeo::CMainFrame", "trim"),
+    QT_TRANSLATE_NOOP("tandeo::CMainFrame", "join"),
+    QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Automatic")};
 
 // Where the window layout and the list selections are kept.
 const QString Workspace = QStringLiteral("Workspace");
@@ -57,46 +61,51 @@ struct SPrompt {
 };
 
 const SPrompt Prompts[] = {
-    {CmdVideoSize, QT_TRANSLATE_NOOP("CMainFrame", "Set video size\nVideo size")},
-    {CmdViewRatio, QT_TRANSLATE_NOOP("CMainFrame", "Set view ratio\nView ratio")},
-    {CmdBuild, QT_TRANSLATE_NOOP("CMainFrame", "Build the subtitle\nBuild")},
+    {CmdVideoSize, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Set video size\nVideo size")},
+    {CmdViewRatio, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Set view ratio\nView ratio")},
+    {CmdBuild, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Build the subtitle\nBuild")},
     {CmdOpenTopLeft,
-     QT_TRANSLATE_NOOP("CMainFrame",
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame",
                        "Open the top/left source subtitle\nOpen top/left source subtitle")},
-    {CmdWebSite, QT_TRANSLATE_NOOP("CMainFrame", "Visit Korvane's official website\nWebsite")},
+    {CmdWebSite,
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Visit Korvane's official website\nWebsite")},
     {CmdOpenBottomRight,
-     QT_TRANSLATE_NOOP("CMainFrame",
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame",
                        "Open the bottom/right source subtitle\nOpen bottom/right source subtitle")},
-    {CmdFadeAll, QT_TRANSLATE_NOOP("CMainFrame", "Add fade effect to all lines\nFade all")},
-    {CmdFadeNone, QT_TRANSLATE_NOOP("CMainFrame", "Clear fade effect from all lines\nFade none")},
-    {CmdAppendImage, QT_TRANSLATE_NOOP("CMainFrame", "Append an image\nAppend an image")},
-    {CmdInsertImage, QT_TRANSLATE_NOOP("CMainFrame", "Insert an image\nInsert an image")},
-    {CmdDelete, QT_TRANSLATE_NOOP("CMainFrame", "Delete the selected line\nDelete")},
+    {CmdFadeAll, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Add fade effect to all lines\nFade all")},
+    {CmdFadeNone,
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Clear fade effect from all lines\nFade none")},
+    {CmdAppendImage, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Append an image\nAppend an image")},
+    {CmdInsertImage, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Insert an image\nInsert an image")},
+    {CmdDelete, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Delete the selected line\nDelete")},
     {CmdBackgroundColour,
-     QT_TRANSLATE_NOOP("CMainFrame", "Set view's background color\nSet BG color")},
-    {CmdForums, QT_TRANSLATE_NOOP("CMainFrame", "Visit Korvane's forums\nForums")},
-    {CmdBackgroundImage,
-     QT_TRANSLATE_NOOP("CMainFrame", "Set view's background image file\nSet BG image file")},
-    {CmdFrameRate, QT_TRANSLATE_NOOP("CMainFrame", "Set frame rate\nFrame rate")},
-    {CmdColourMatrix,
-     QT_TRANSLATE_NOOP("CMainFrame", "Set the colour matrix of the palettes\nColour matrix")},
-    {CmdOpenProject,
-     QT_TRANSLATE_NOOP("CMainFrame", "Open a project: both scripts with their edits, both styles "
-                                     "and the frame\nOpen project")},
-    {CmdSaveProject, QT_TRANSLATE_NOOP("CMainFrame", "Save both pages as a project\nSave project")},
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Set view's background color\nSet BG color")},
+    {CmdForums, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Visit Korvane's forums\nForums")},
+    {CmdBackgroundImage, QT_TRANSLATE_NOOP("tandeo::CMainFrame",
+                                           "Set view's background image file\nSet BG image file")},
+    {CmdFrameRate, QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Set frame rate\nFrame rate")},
+    {CmdColourMatrix, QT_TRANSLATE_NOOP("tandeo::CMainFrame",
+                                        "Set the colour matrix of the palettes\nColour matrix")},
+    {CmdOpenProject, QT_TRANSLATE_NOOP("tandeo::CMainFrame",
+                                       "Open a project: both scripts with their edits, both styles "
+                                       "and the frame\nOpen project")},
+    {CmdSaveProject,
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Save both pages as a project\nSave project")},
     {CmdSaveProjectAs,
-     QT_TRANSLATE_NOOP("CMainFrame",
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame",
                        "Save both pages as a project of another name\nSave project as")},
     {CmdExportSource,
-     QT_TRANSLATE_NOOP("CMainFrame", "Write the lines of this page, as edited, as a SubRip or ASS "
-                                     "script\nExport source")},
-    {CmdShowBothSources,
-     QT_TRANSLATE_NOOP("CMainFrame", "Draw the other script's line of the same moment in the "
-                                     "preview\nShow both sources")},
-    {CmdHelpContents, QT_TRANSLATE_NOOP("CMainFrame", "Show the keys and how to work\nHelp")},
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame",
+                       "Write the lines of this page, as edited, as a SubRip or ASS "
+                       "script\nExport source")},
+    {CmdShowBothSources, QT_TRANSLATE_NOOP("tandeo::CMainFrame",
+                                           "Draw the other script's line of the same moment in the "
+                                           "preview\nShow both sources")},
+    {CmdHelpContents,
+     QT_TRANSLATE_NOOP("tandeo::CMainFrame", "Show the keys and how to work\nHelp")},
     {CmdOverlaps,
      QT_TRANSLATE_NOOP(
-         "CMainFrame",
+         "tandeo::CMainFrame",
          "What Build does with lines of one subtitle that overlap: refuse, trim the earlier line, "
          "or show them together\nOverlapping lines")},
 };
@@ -380,8 +389,8 @@ void CMainFrame::MakeToolBar()
     bar->addAction(Action(CmdOpenBottomRight));
     bar->addAction(Action(CmdOpenTopLeft));
 
-    const auto list = [this, bar](ECommand command, int width, int dropHeight,
-                                  const QStringList& labels) {
+    const auto list = [bar](ECommand command, int width, int dropHeight,
+                            const QStringList& labels) {
         auto* combo = new QComboBox;
         combo->setObjectName(QString("List%1").arg(static_cast<int>(command)));
         combo->addItems(labels);
@@ -624,3 +633,5 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
+
+}  // namespace tandeo

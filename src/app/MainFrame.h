@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <map>
 
-class CTandeoApp;
-class CTandeoView;
 class QAction;
 class QComboBox;
 class QLabel;
 class QToolButton;
 class QUndoGroup;
+
+namespace tandeo {
+
+class CTandeoApp;
+class CTandeoView;
 
 // The commands of the window, by their numbers.
 enum ECommand : int {
@@ -116,3 +119,5 @@ private:
 // The address of the maker's web site and of its forums.
 QString WebSiteAddress();
 QString ForumsAddress();
+
+}  // namespace tandeo

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int Margin = 10;
@@ -388,3 +390,5 @@ void CProgressWnd::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace tandeo

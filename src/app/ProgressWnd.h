@@ -29,6 +29,8 @@
 class QProgressBar;
 class QPushButton;
 
+namespace tandeo {
+
 class CProgressWnd : public QWidget {
     Q_OBJECT
 
@@ -121,3 +123,5 @@ private:
     qint64 linesClock_ = -1;  // ms since the reference when lines were first counted
     QString cancelCaption_ = QStringLiteral(" %1 ").arg(tr("Cancel"));
 };
+
+}  // namespace tandeo

@@ -21,6 +21,8 @@
 
 #include <array>
 
+namespace tandeo {
+
 namespace {
 
 // The page that holds project page `index` (0 top/left, 1 bottom/right).
@@ -226,6 +228,8 @@ void CProjectDocument::ExportSource(CSupView* page)
         return;
     const EExportFormat format = ExportFormatOfPath(path).value_or(EExportFormat::SubRip);
     QString reason;
-    if (!::ExportSource(*page->source, path, format, reason))
+    if (!tandeo::ExportSource(*page->source, path, format, reason))
         WindowMessages().Show(FileMessage(path, reason), EMessageKind::Error);
 }
+
+}  // namespace tandeo

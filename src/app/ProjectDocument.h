@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+namespace tandeo {
+
 class CSupView;
 class CTandeoApp;
 struct SProject;
@@ -51,3 +53,5 @@ private:
     QString path_;
     bool changed_ = false;
 };
+
+}  // namespace tandeo

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 // A decimal integer from the leading digits of `text` after an optional
@@ -211,8 +213,8 @@ CBoolProperty::CBoolProperty(const QString& label, bool value, const QString& de
 
 QString CBoolProperty::TextOf(bool value)
 {
-    return value ? QCoreApplication::translate("CPropertyView", "True")
-                 : QCoreApplication::translate("CPropertyView", "False");
+    return value ? QCoreApplication::translate("tandeo::CPropertyView", "True")
+                 : QCoreApplication::translate("tandeo::CPropertyView", "False");
 }
 
 CCbxProperty::CCbxProperty(const QString& label, const QString& value, const QStringList& options,
@@ -309,15 +311,17 @@ QString CMyPropertyFontProperty::FontText(const QFont& font)
                                                : QString::number(font.pixelSize()) + "px";
     QString text = font.family() + ", " + size;
     if (font.weight() >= QFont::Bold)
-        text += QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Bold"));
+        text +=
+            QStringLiteral(",%1").arg(QCoreApplication::translate("tandeo::CPropertyView", "Bold"));
     if (font.italic())
-        text += QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Italic"));
+        text += QStringLiteral(",%1").arg(
+            QCoreApplication::translate("tandeo::CPropertyView", "Italic"));
     if (font.underline())
-        text +=
-            QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "Underline"));
+        text += QStringLiteral(",%1").arg(
+            QCoreApplication::translate("tandeo::CPropertyView", "Underline"));
     if (font.strikeOut())
-        text +=
-            QStringLiteral(",%1").arg(QCoreApplication::translate("CPropertyView", "StrikeOut"));
+        text += QStringLiteral(",%1").arg(
+            QCoreApplication::translate("tandeo::CPropertyView", "StrikeOut"));
     return text;
 }
 
@@ -362,17 +366,17 @@ EEntry CPointProperty::Enter(const QString& text)
     int x = 0, y = 0;
     QString message;
     if (!ReadPoint(text, x, y))
-        message = QCoreApplication::translate("CPropertyView", "Wrong input format! ");
+        message = QCoreApplication::translate("tandeo::CPropertyView", "Wrong input format! ");
     else if (x < xMinimum_ || x > xMaximum_)
-        message =
-            QCoreApplication::translate("CPropertyView", "Please set value between %1 and %2! ")
-                .arg(xMinimum_)
-                .arg(xMaximum_);
+        message = QCoreApplication::translate("tandeo::CPropertyView",
+                                              "Please set value between %1 and %2! ")
+                      .arg(xMinimum_)
+                      .arg(xMaximum_);
     else if (y < yMinimum_ || y > yMaximum_)
-        message =
-            QCoreApplication::translate("CPropertyView", "Please set value between %1 and %2! ")
-                .arg(yMinimum_)
-                .arg(yMaximum_);
+        message = QCoreApplication::translate("tandeo::CPropertyView",
+                                              "Please set value between %1 and %2! ")
+                      .arg(yMinimum_)
+                      .arg(yMaximum_);
     if (!message.isEmpty()) {
         messageOpen_ = true;
         WindowMessages().Show(message, EMessageKind::Warning);
@@ -434,14 +438,14 @@ QWidget* CPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionView
     switch (item->Kind()) {
     case EPropertyKind::Colour:
         editor->line->setReadOnly(true);
-        connect(editor->AddButton(QCoreApplication::translate("CPropertyView", "Default")),
+        connect(editor->AddButton(QCoreApplication::translate("tandeo::CPropertyView", "Default")),
                 &QToolButton::clicked, self, [self, editor] {
                     self->busy_ = true;
                     self->view_->ChooseDefaultColour(editor->item);
                     self->busy_ = false;
                     self->Close(editor);
                 });
-        connect(editor->AddButton(QCoreApplication::translate("CPropertyView", "Other...")),
+        connect(editor->AddButton(QCoreApplication::translate("tandeo::CPropertyView", "Other...")),
                 &QToolButton::clicked, self, [self, editor] {
                     self->busy_ = true;
                     self->view_->ChooseOtherColour(editor->item);
@@ -455,7 +459,7 @@ QWidget* CPropertyDelegate::createEditor(QWidget* parent, const QStyleOptionView
                     self->busy_ = true;
                     const QString path = UserDialogs().GetOpenFileName(
                         static_cast<CFileProperty*>(editor->item)->Filter(), editor->line->text(),
-                        QCoreApplication::translate("CPropertyView", "Open Texture Image"));
+                        QCoreApplication::translate("tandeo::CPropertyView", "Open Texture Image"));
                     self->busy_ = false;
                     if (path.isEmpty()) {
                         editor->line->setFocus();
@@ -716,7 +720,7 @@ bool CPropertyView::BrowseFile(QTreeWidgetItem* item)
         return false;
     const QString path = UserDialogs().GetOpenFileName(
         file->Filter(), file->Text(),
-        QCoreApplication::translate("CPropertyView", "Open Texture Image"));
+        QCoreApplication::translate("tandeo::CPropertyView", "Open Texture Image"));
     return !path.isEmpty() && Enter(file, path) == EEntry::Taken;
 }
 
@@ -781,3 +785,5 @@ void CPropertyView::ShowDescription(QTreeWidgetItem* item)
     name_->setText(item ? item->text(0) : QString());
     description_->setText(property ? property->Description() : QString());
 }
+
+}  // namespace tandeo

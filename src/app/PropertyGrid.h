@@ -20,6 +20,9 @@
 #include <utility>
 
 class QLabel;
+
+namespace tandeo {
+
 class CPropertyView;
 
 enum class EPropertyKind { Group, Option, Integer, Boolean, Colour, File, Font, List, Point };
@@ -276,3 +279,5 @@ private:
     QLabel* name_;
     QLabel* description_;
 };
+
+}  // namespace tandeo

@@ -4,7 +4,7 @@
 // edits (by its key in StyleSettings) and when it can be edited. The grid
 // is built, refreshed and read back from these rows.
 //
-// Texts are marked for translation in the context "CSupPropertyView";
+// Texts are marked for translation in the context "tandeo::CSupPropertyView";
 // Translated() gives them in the language of the interface.
 
 #include <QString>
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <span>
+
+namespace tandeo {
 
 enum class EStyleRowKind : std::uint8_t {
     Option,    // one of `options`; the setting holds the position
@@ -68,3 +70,5 @@ const char* SettingOfRule(EStyleRowEnabled rule);
 
 // A text of the grid in the language of the interface.
 QString Translated(const char* text);
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 // A line with bad times is written in this colour.
@@ -339,3 +341,5 @@ void CSupListView::SelectRow(int row)
     list_->setCurrentItem(item);
     item->setSelected(true);
 }
+
+}  // namespace tandeo

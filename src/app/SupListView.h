@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+namespace tandeo {
+
 class CSubBase;
 class CSupView;
 class CTimeEdit;
@@ -87,3 +89,5 @@ private:
     CSupView* page_;
     CSubBase* source_ = nullptr;
 };
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tandeo {
+
 namespace {
 
 QStringList LanguageEntries()
@@ -316,3 +318,5 @@ void CSupPropertyView::OnPropertyChanged(CProperty* item)
     if (onStyleChanged)
         onStyleChanged();
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+namespace tandeo {
+
 class CSupView;
 
 class CSupPropertyView : public CPropertyView {
@@ -60,3 +62,5 @@ private:
     CSupView* page_;
     std::vector<SRowItem> items_;
 };
+
+}  // namespace tandeo

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int LeftColumnMinimum = 500;
@@ -335,3 +337,5 @@ void CSupView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     app_->OpenPageSourceFile(this, path);
 }
+
+}  // namespace tandeo

@@ -12,12 +12,15 @@
 #include <memory>
 #include <vector>
 
-class CSupListView;
 class QUndoStack;
-class CSupPropertyView;
-class CSupVideoView;
 class QPainter;
 class QSplitter;
+
+namespace tandeo {
+
+class CSupListView;
+class CSupPropertyView;
+class CSupVideoView;
 class CTandeoApp;
 
 class CSupView : public QWidget {
@@ -100,3 +103,5 @@ private:
     // The style as the last recorded change left it.
     SSourceStyle keptStyle_;
 };
+
+}  // namespace tandeo

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 struct SViewRatio {
@@ -37,7 +39,7 @@ struct SViewRatio {
 
 const SViewRatio ViewRatios[ViewRatioCount] = {
     {"100%", 1.0f}, {"75%", 0.75f},    {"50%", 0.5f},
-    {"25%", 0.25f}, {"12.5%", 0.125f}, {QT_TRANSLATE_NOOP("CTandeoApp", "Fit"), 0.0f}};
+    {"25%", 0.25f}, {"12.5%", 0.125f}, {QT_TRANSLATE_NOOP("tandeo::CTandeoApp", "Fit"), 0.0f}};
 
 const char* const ColourMatrixLabels[ColourMatrixCount] = {"Automatic", "BT.601", "BT.709"};
 
@@ -505,3 +507,5 @@ bool CTandeoApp::AskStopBuildAndQuit()
     building_->Cancel();
     return true;
 }
+
+}  // namespace tandeo

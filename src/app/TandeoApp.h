@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tandeo {
+
 class CMainFrame;
 class CSupView;
 class CTandeoView;
@@ -109,3 +111,5 @@ private:
     CProgressWnd* building_ = nullptr;
     bool quitAfterBuild_ = false;
 };
+
+}  // namespace tandeo

@@ -3,6 +3,8 @@
 #include "app/SupView.h"
 #include "platform/MessageTexts.h"
 
+namespace tandeo {
+
 CTandeoView::CTandeoView(CTandeoApp* app, QWidget* parent) : QTabWidget(parent)
 {
     pages_[0] = new CSupView(app, false);
@@ -16,3 +18,5 @@ CSupView* CTandeoView::ActivePage() const
 {
     return currentIndex() == 1 ? pages_[1] : pages_[0];
 }
+
+}  // namespace tandeo

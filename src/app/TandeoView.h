@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tandeo {
+
 class CSupView;
 class CTandeoApp;
 
@@ -23,3 +25,5 @@ public:
 private:
     std::array<CSupView*, 2> pages_{};
 };
+
+}  // namespace tandeo

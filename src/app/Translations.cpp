@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 // Owned here for the life of the process; the application only points at
@@ -54,3 +56,5 @@ bool InstallTranslations(QCoreApplication* application, const QLocale& locale)
     }
     return found;
 }
+
+}  // namespace tandeo

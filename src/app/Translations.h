@@ -6,7 +6,11 @@
 
 class QCoreApplication;
 
+namespace tandeo {
+
 // Installs the translations for `locale` into `application`, replacing
 // any installed before; true when Tandeo's own translation was found.
 // An English locale installs nothing and gives false.
 bool InstallTranslations(QCoreApplication* application, const QLocale& locale);
+
+}  // namespace tandeo

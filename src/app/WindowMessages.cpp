@@ -1,5 +1,7 @@
 #include "app/WindowMessages.h"
 
+namespace tandeo {
+
 namespace {
 
 CStandardErrorMessages StandardError;
@@ -16,3 +18,5 @@ void SetWindowMessages(CUserMessages* messages)
 {
     Current = messages ? messages : &StandardError;
 }
+
+}  // namespace tandeo

@@ -6,7 +6,11 @@
 
 #include "platform/UserMessages.h"
 
+namespace tandeo {
+
 CUserMessages& WindowMessages();
 
 // Installs `messages` (not owned); nullptr goes back to standard error.
 void SetWindowMessages(CUserMessages* messages);
+
+}  // namespace tandeo

@@ -18,6 +18,8 @@
 #include <limits>
 #include <unistd.h>
 
+namespace tandeo {
+
 namespace {
 
 bool HasLines(const SBuildPage& page)
@@ -255,3 +257,5 @@ void SetBdnDescription(SBuildJob& job, const SBuildPages& pages, int topLanguage
         title += QStringLiteral(" (%1 / %2)").arg(code(topLanguage), code(bottomLanguage));
     job.bdnTitle = title;
 }
+
+}  // namespace tandeo

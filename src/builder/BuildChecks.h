@@ -12,6 +12,8 @@
 
 #include <array>
 
+namespace tandeo {
+
 // What the checks need of one source page.
 struct SBuildPage {
     CSubBase* source = nullptr;
@@ -79,3 +81,5 @@ SSourceLayout MakeSourceLayout(CSubBase* source, const SSourceStyle& style);
 // or empty when it can: an existing entry that is not a regular file or
 // cannot be written, a folder that does not exist or cannot be written.
 QString CheckOutputFile(const QString& path);
+
+}  // namespace tandeo

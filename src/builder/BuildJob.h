@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tandeo {
+
 // The index of the output's extension in the list ".sup", ".xml", ".pes".
 enum class EOutputFormat : std::int32_t {
     Sup = 0,
@@ -82,3 +84,5 @@ struct SBuildJob {
 };
 
 using SSourceLayouts = std::array<SSourceLayout, 2>;
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tandeo {
+
 // "1920x1080" and the other four sizes; -1 for anything else.
 inline QString VideoSizeName(int index);
 inline int VideoSizeIndexOf(const QString& text)
@@ -62,3 +64,5 @@ inline QString MatrixChoiceName(EMatrixChoice matrix)
     }
     return QStringLiteral("auto");
 }
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::int32_t OpenEnd = std::numeric_limits<std::int32_t>::max();
@@ -156,3 +158,5 @@ std::vector<SLineGroup> MakeLineGroups(const std::vector<SSubLine>& lines0,
     }
     return groups;
 }
+
+}  // namespace tandeo

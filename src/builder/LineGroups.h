@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 // A pause of one source.
 struct SIdleGap {
     std::int32_t lastLine = -1;  // last line before the pause; -1 before the first
@@ -30,3 +32,5 @@ std::vector<SIdleGap> MakeIdleGaps(const std::vector<SSubLine>& lines, double ra
 // Groups in time order; every line belongs to exactly one group.
 std::vector<SLineGroup> MakeLineGroups(const std::vector<SSubLine>& lines0,
                                        const std::vector<SSubLine>& lines1, double rate);
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <set>
 
+namespace tandeo {
+
 namespace {
 
 const char* const ModeNames[OverlapModeCount] = {"refuse", "trim", "join"};
@@ -200,3 +202,5 @@ std::int32_t COverlapRepair::JoinedEntry(const std::vector<std::size_t>& shown)
     engine.entries.push_back(std::move(joined));
     return static_cast<std::int32_t>(engine.entries.size() - 1);
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 class CMessageSink;
 class CTextSub;
 
@@ -62,3 +64,5 @@ private:
 // Tells `messages` what a repair changed in the script at `path`: one
 // warning, a line for each change; nothing when nothing changed.
 void ReportOverlapRepair(CMessageSink& messages, const QString& path, const COverlapRepair& repair);
+
+}  // namespace tandeo

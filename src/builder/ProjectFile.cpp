@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 const QString FormatName = QStringLiteral("Tandeo project");
@@ -233,3 +235,5 @@ std::unique_ptr<CTextSub> OpenProjectSource(const SProject& project, int page,
     source->CheckTimings();
     return source;
 }
+
+}  // namespace tandeo

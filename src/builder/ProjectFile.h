@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace tandeo {
+
 class CTextSub;
 class CMessageSink;
 
@@ -53,3 +55,5 @@ bool ReadProject(const QString& path, SProject& project, QString& error, CMessag
 std::unique_ptr<CTextSub> OpenProjectSource(const SProject& project, int page,
                                             const SSourceStyle* style, CMessageSink& messages,
                                             QString& error);
+
+}  // namespace tandeo

@@ -24,6 +24,8 @@
 #include <mutex>
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 // The output files of one build. Both are written to temporary files beside
@@ -530,3 +532,5 @@ EBuildResult CSubBuilder::Build(const SBuildJob& job, const SSourceLayouts& layo
     progress.Finish();
     return EBuildResult::Done;
 }
+
+}  // namespace tandeo

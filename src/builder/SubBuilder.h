@@ -6,6 +6,8 @@
 
 #include "BuildJob.h"
 
+namespace tandeo {
+
 class CMessageSink;
 
 enum class EBuildResult {
@@ -26,3 +28,5 @@ public:
 private:
     CMessageSink& messages_;
 };
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 CWorkers::CWorkers(int count)
 {
     threads_.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -58,3 +60,5 @@ void CWorkers::Work()
         task();
     }
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace tandeo {
+
 class CWorkers {
 public:
     // `count` threads; 0 runs every task on the caller's thread.
@@ -36,3 +38,5 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
+
+}  // namespace tandeo

@@ -20,6 +20,8 @@
 #include <ostream>
 #include <unistd.h>
 
+namespace tandeo {
+
 namespace {
 
 const char* const BuildUsage =
@@ -320,3 +322,5 @@ int RunBuild(const QStringList& args, std::ostream& out, std::ostream& err, CUse
     }
     return ExitFailed;
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 namespace {
 
 const char* const Usage =
@@ -90,3 +92,5 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
     CStandardErrorMessages messages;
     return RunCommandLine(args, out, err, messages);
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <iosfwd>
 
+namespace tandeo {
+
 // What a command's exit status says.
 constexpr int ExitDone = 0;
 constexpr int ExitUsage = 1;    // an unknown command or option, a bad argument, no display
@@ -60,3 +62,5 @@ int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err
 // The same with the messages printed to standard error, as the program
 // prints them.
 int RunCommandLine(const QStringList& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 int RunInspect(const QStringList& args, std::ostream& out, std::ostream& err)
 {
     if (WantsHelp(args)) {
@@ -27,3 +29,5 @@ int RunInspect(const QStringList& args, std::ostream& out, std::ostream& err)
     out << DumpSummary(content) << '\n';
     return ExitDone;
 }
+
+}  // namespace tandeo

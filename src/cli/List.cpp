@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 namespace {
 
 const char* const ListUsage =
@@ -121,3 +123,5 @@ int RunList(const QStringList& args, std::ostream& out, std::ostream& err, CUser
     out << "lines: " << source->lines.size() << ", bad timings: " << bad << '\n';
     return ExitDone;
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iostream>
 
+namespace tandeo {
+
 namespace {
 
 QtMessageHandler QtDefault = nullptr;
@@ -40,6 +42,10 @@ bool HasDisplay()
 }
 
 }  // namespace
+
+}  // namespace tandeo
+
+using namespace tandeo;
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 namespace {
 
 const char* const RenderUsage =
@@ -188,3 +190,5 @@ int RunRender(const QStringList& args, std::ostream& out, std::ostream& err,
     }
     return ExitDone;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 namespace {
 
 const char* EncodingName(ETextEncoding encoding)
@@ -151,3 +153,5 @@ int RunScript(const QStringList& args, std::ostream& out, std::ostream& err,
     }
     return ExitDone;
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 CSettingsCopy::~CSettingsCopy()
 {
     SetSettingsFilePath(QString());
@@ -53,3 +55,5 @@ void CSettingsCopy::Apply(const QStringList& sets)
                            set.mid(equals + 1));
     }
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 
 #include <iosfwd>
 
+namespace tandeo {
+
 class CSettingsCopy {
 public:
     CSettingsCopy() = default;
@@ -31,3 +33,5 @@ private:
 
 // True when `set` has the form Section/Key=Value.
 bool IsSettingOverride(const QString& set);
+
+}  // namespace tandeo

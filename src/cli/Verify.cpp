@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace tandeo {
+
 namespace {
 
 const char* const VerifyUsage =
@@ -39,3 +41,5 @@ int RunVerify(const QStringList& args, std::ostream& out, std::ostream& err)
     out << (passes ? "passes\n" : "fails\n");
     return passes ? ExitDone : ExitRuleBroken;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace tandeo {
+
 // A Windows code page number we decode ("936", "1251"); -1 otherwise.
 inline int CodePageOf(const QString& text)
 {
@@ -25,3 +27,5 @@ inline std::string UnknownCodePage(const char* command, const QString& value)
     return std::string("tandeo ") + command + ": unknown code page " + value.toStdString() +
            " (a Windows code page number such as 936, 950, 932, 1251 or 1256)\n";
 }
+
+}  // namespace tandeo

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 constexpr char16_t MaxByte = 0xFF;
@@ -203,3 +205,5 @@ QString DecodeScriptText(const QString& text, int charSet, int defaultCodePage)
     }
     return result;
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 // The index of the first `ch` at or after `from`, or -1. In byte-valued
 // text the second byte of a double-byte character never matches.
 int FindScriptChar(const QString& text, QChar ch, int from, bool unicodeText, int charSet,
@@ -28,3 +30,5 @@ QString DecodeWithCharSet(const QString& text, int charSet, int defaultCodePage 
 
 // Decodes text whose character set may change at {\fe...} blocks.
 QString DecodeScriptText(const QString& text, int charSet, int defaultCodePage = 0);
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 namespace {
 
 bool IsBlankByte(char c)
@@ -124,3 +126,5 @@ bool InstallFontData(const QByteArray& encoded)
     QStringList families;
     return InstallFontFromMemory(font, families);
 }
+
+}  // namespace tandeo

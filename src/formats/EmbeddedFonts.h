@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 // Reads one block of encoded font data from the file's position and
 // installs the fonts it holds. The block ends at the end of the file, at an
 // empty line, or before a section header, which is left for the caller to
@@ -34,3 +36,5 @@ bool DecodeFontData(const QByteArray& encoded, QByteArray& decoded);
 // "]". Encoded font data can start with "[" and can even hold "]", so a
 // looser test would end a font in the middle.
 bool IsSectionHeader(const std::string& line);
+
+}  // namespace tandeo

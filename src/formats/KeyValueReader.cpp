@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace tandeo {
+
 // Scripts of "key=value" lines: a screen size, styles named by two fields,
 // event lines of kind "D" and embedded fonts.
 
@@ -190,3 +192,5 @@ bool ReadKeyValueScript(CTextFile& file, CSimpleTextSubtitle& script, int)
     }
     return !script.entries.empty();
 }
+
+}  // namespace tandeo

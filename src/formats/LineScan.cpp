@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 bool IsAsciiLetter(QChar c, char lower)
@@ -173,3 +175,5 @@ CLineScan& CLineScan::Match(const char* literal)
     }
     return *this;
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 class CLineScan {
 public:
     explicit CLineScan(QStringView text) : Text(text) {}
@@ -52,3 +54,5 @@ inline bool IsCSpace(QChar c)
     const char16_t u = c.unicode();
     return u == ' ' || (u >= 0x09 && u <= 0x0D);
 }
+
+}  // namespace tandeo

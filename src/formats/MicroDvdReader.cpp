@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tandeo {
+
 // MicroDVD: one entry per line, timed in video frames, "{start}{end}text",
 // with braced formatting codes in the text and "{NAME}codes" lines that
 // define styles.
@@ -318,3 +320,5 @@ bool ReadMicroDvd(CTextFile& file, CSimpleTextSubtitle& script, int charSet)
     }
     return !script.entries.empty();
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace tandeo {
+
 // A style from the codes of a style definition line (the text after its
 // braced name).
 std::unique_ptr<STSStyle> ParseMicroDvdStyle(const std::string& text);
@@ -16,3 +18,5 @@ std::unique_ptr<STSStyle> ParseMicroDvdStyle(const std::string& text);
 // `defaultCodePage` as for FindScriptChar.
 QString MicroDvdToScriptText(const QString& text, bool unicodeText, int charSet,
                              int defaultCodePage = 0);
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace tandeo {
+
 inline std::int32_t SaturatedInt(double value)
 {
     if (std::isnan(value))
@@ -21,3 +23,5 @@ inline std::int32_t SaturatedInt(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace tandeo {
+
 bool IsLineSpace(QChar c, bool unicodeText)
 {
     const char16_t u = c.unicode();
@@ -144,3 +146,5 @@ QString ReplaceScriptChar(QString text, QChar ch, QChar by, bool unicodeText, in
         replaced[at] = by;
     return replaced;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tandeo {
+
 // White space at the ends of a script line. In byte-valued text a unit
 // above 0x7F may be the second byte of a double-byte character, so only
 // ASCII white space counts there.
@@ -54,3 +56,5 @@ QString ReplacedAll(const QString& text, QLatin1StringView what, QLatin1StringVi
 // Every `ch` that FindScriptChar would find becomes `by`.
 QString ReplaceScriptChar(QString text, QChar ch, QChar by, bool unicodeText, int charSet,
                           int defaultCodePage = 0);
+
+}  // namespace tandeo

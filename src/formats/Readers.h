@@ -6,6 +6,8 @@
 
 #include "SimpleTextSubtitle.h"
 
+namespace tandeo {
+
 bool ReadSubRip(CTextFile& file, CSimpleTextSubtitle& script, int charSet);
 bool ReadBracedTimeLines(CTextFile& file, CSimpleTextSubtitle& script, int charSet);
 bool ReadSubViewer(CTextFile& file, CSimpleTextSubtitle& script, int charSet);
@@ -24,3 +26,5 @@ struct SScriptReader {
 
 // All readers in the order they are tried.
 const std::vector<SScriptReader>& ScriptReaders();
+
+}  // namespace tandeo

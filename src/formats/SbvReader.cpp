@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+namespace tandeo {
+
 namespace {
 
 const QRegularExpression& SbvTimes()
@@ -51,3 +53,5 @@ bool ReadSbv(CTextFile& file, CSimpleTextSubtitle& script, int)
     }
     return !script.entries.empty();
 }
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace tandeo {
+
 namespace {
 
 // Only the ASCII white space counts: in a text that holds the bytes of a
@@ -172,3 +174,5 @@ bool TakeFloat(QString& buffer, QChar separator, double& value)
     value = single;
     return true;
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+namespace tandeo {
+
 // Removes leading white space from `buffer`; `field` gets the text up to the
 // first `separator`, which is removed from `buffer` with it. Without a
 // separator the whole buffer is the field and `buffer` stays as it is. An
@@ -17,3 +19,5 @@ bool TakeInt(QString& buffer, QChar separator, int& value);
 
 // A single-precision decimal field, widened. No number: field error.
 bool TakeFloat(QString& buffer, QChar separator, double& value);
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+namespace tandeo {
+
 namespace {
 
 // Scripts fetched from an address, and their side files, are cut off here.
@@ -141,3 +143,5 @@ void CSimpleTextSubtitle::FinishScript(const std::string& scriptName, ETimingMod
     if (hasSide)
         side.Close();
 }
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace tandeo {
+
 namespace {
 
 const std::string DefaultStyleName = "Default";
@@ -238,3 +240,5 @@ QString CSimpleTextSubtitle::EntryText(int index)
         return entry.text;
     return DecodeScriptText(entry.text, EntryCharSet(index), encodingReport.codePage);
 }
+
+}  // namespace tandeo

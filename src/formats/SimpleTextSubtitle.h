@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 class CMessageSink;
 class CTextFile;
 
@@ -193,3 +195,5 @@ std::string ScriptNameFromPath(const QString& path);
 
 // Lines read from `from` up to `to`, for the line number of a syntax error.
 int CountLinesBetween(CTextFile& file, std::int64_t from, std::int64_t to);
+
+}  // namespace tandeo

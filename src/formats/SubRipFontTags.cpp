@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // What one "<font>" tag sets; unset parts are the enclosing tag's.
@@ -124,3 +126,5 @@ QString FontTagsToOverrides(const QString& text)
     out += QStringView(text).mid(from);
     return out;
 }
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace tandeo {
+
 // Four line-oriented formats: SubRip blocks, lines with two braced times,
 // SubViewer and lines that begin with a time. Each gives up at a first
 // line its format cannot hold, so that the opener can try the next one;
@@ -532,3 +534,5 @@ bool ReadTimePrefixedLines(CTextFile& file, CSimpleTextSubtitle& script, int cha
     }
     return !script.entries.empty();
 }
+
+}  // namespace tandeo

@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // Field layouts: 3 before any ScriptType or styles header, 4 SSA, 5 ASS,
@@ -576,3 +578,5 @@ bool ReadSubStationScript(CTextFile& file, CSimpleTextSubtitle& script, int)
     }
     return accepted;
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace tandeo {
+
 // The file is opened unbuffered and read in large blocks here: lines are
 // taken byte by byte from the block, never with a system call per byte.
 struct STextFileBuffer {
@@ -419,3 +421,5 @@ void CWebTextFile::Close()
         tempFileName.clear();
     }
 }
+
+}  // namespace tandeo

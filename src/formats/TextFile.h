@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace tandeo {
+
 enum class ETextEncoding : std::int32_t {
     Ascii = 0,
     Utf8 = 1,
@@ -102,3 +104,5 @@ public:
     std::int64_t maxDownloadSize;  // negative: no limit
     QString tempFileName;          // the downloaded file, empty when none
 };
+
+}  // namespace tandeo

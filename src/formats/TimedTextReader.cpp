@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 enum class EDialect { None, Ttml, Transcript, TimedText };
@@ -221,3 +223,5 @@ bool ReadTimedText(CTextFile& file, CSimpleTextSubtitle& script, int)
     // anything at all.
     return dialect != EDialect::None && !script.entries.empty();
 }
+
+}  // namespace tandeo

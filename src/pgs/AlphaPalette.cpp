@@ -14,6 +14,8 @@
 #define TANDEO_X86 1
 #endif
 
+namespace tandeo {
+
 namespace {
 
 // One distinct colour of the picture, premultiplied: red, green and blue
@@ -583,3 +585,5 @@ void ReduceWithAlpha(const QImage& argb, QImage& indexed, SQuantised& result)
     result.palette = std::move(palette);
     result.transparentIndex = transparent;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+namespace tandeo {
+
 // At most this many colours plus the transparent entry.
 constexpr int AlphaPaletteColours = 255;
 
@@ -17,3 +19,5 @@ constexpr int AlphaPaletteColours = 255;
 // `result` the palette, the transparent entry last. `argb` must be
 // Format_ARGB32.
 void ReduceWithAlpha(const QImage& argb, QImage& indexed, SQuantised& result);
+
+}  // namespace tandeo

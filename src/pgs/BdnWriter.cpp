@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 // The whole frames of a second at the rate (30 for 29.97).
@@ -358,3 +360,5 @@ bool ReadBdn(const QString& xmlPath, SBdnIndex& index, QString& error)
     }
     return true;
 }
+
+}  // namespace tandeo

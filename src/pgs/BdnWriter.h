@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+namespace tandeo {
+
 enum class EBdnPictures {
     Indexed,  // 8-bit palette PNGs with alpha, the stream's own palette
     Rgba,     // the same colours as 32-bit RGBA
@@ -126,3 +128,5 @@ struct SBdnIndex {
 
 // Reads a BDN XML index and the pictures it names; false with the reason.
 bool ReadBdn(const QString& xmlPath, SBdnIndex& index, QString& error);
+
+}  // namespace tandeo

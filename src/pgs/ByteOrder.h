@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 inline void PutU8(std::vector<std::uint8_t>& out, unsigned value)
 {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -66,3 +68,5 @@ inline std::uint32_t GetU32(const std::uint8_t* p)
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 using ull = unsigned long long;
@@ -824,3 +826,5 @@ std::string FormatModelReport(const SModelReport& report, std::size_t perRule)
                        ull(f.HighestBytesInOneSecond * 8));
     return text;
 }
+
+}  // namespace tandeo

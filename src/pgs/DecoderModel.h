@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 // Rates and sizes of the model.
 constexpr std::uint32_t CodedBufferBytes = 1024 * 1024;
 constexpr std::uint32_t CodedBufferRate = 2000000;  // bytes a second into the coded buffer
@@ -111,3 +113,5 @@ bool CheckStreamFile(const QString& path, SModelReport& report, std::string& err
 // `perRule` of each rule, then how many more), a table of the rules and the
 // figures.
 std::string FormatModelReport(const SModelReport& report, std::size_t perRule = 20);
+
+}  // namespace tandeo

@@ -1,5 +1,7 @@
 #include "DisplaySet.h"
 
+namespace tandeo {
+
 bool CheckDisplaySet(CDsData& set)
 {
     if (!set.End)
@@ -12,3 +14,5 @@ bool CheckDisplaySet(CDsData& set)
     default: return false;
     }
 }
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 using CPdsFolder = std::vector<CPds>;
 using COdsArray = std::vector<COds>;
 
@@ -29,3 +31,5 @@ using CEpochData = std::vector<CDsData>;
 // accepted; Acquisition Point, Epoch Start and Epoch Continue need a window
 // segment and at least one palette; any other state is refused.
 bool CheckDisplaySet(CDsData& set);
+
+}  // namespace tandeo

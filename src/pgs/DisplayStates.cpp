@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace tandeo {
+
 namespace {
 
 // A state shorter than this is not worth a display set of its own.
@@ -198,3 +200,5 @@ bool MakeDisplayStates(SGroupContext& group, std::vector<SDisplayState>& states)
     NumberObjects(group, states);
     return true;
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 struct SDisplayState {
     std::array<std::int32_t, 2> eventIndex{-1, -1};  // per lane; -1 shows nothing of it
     std::uint32_t startFrame = 0;
@@ -22,3 +24,5 @@ struct SDisplayState {
 // times, no picture, an empty rectangle), the group has no event, or no
 // state is long enough to be kept.
 bool MakeDisplayStates(SGroupContext& group, std::vector<SDisplayState>& states);
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <map>
 
+namespace tandeo {
+
 namespace {
 
 // What a decoder holds for one epoch: 64 object ids and 4 MiB of object
@@ -815,3 +817,5 @@ EGroupResult EncodeGroup(SGroupContext& group, QIODevice& main, QIODevice* mui,
     return WriteComposedGroup(composed, group.lastPts, group.adjustments, main, mui,
                               compositionCounter);
 }
+
+}  // namespace tandeo

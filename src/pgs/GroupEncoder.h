@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 enum class EGroupResult {
     Written,
     NotEncoded,   // nothing usable in the group, or its pictures could not be reduced
@@ -131,3 +133,5 @@ struct SFadeObject {
 void BuildFadeDisplaySets(CEpochData& epoch, std::uint16_t& compositionCounter,
                           const SFadeObject& object, const SQuantised& palette,
                           const SGroupContext& group, const std::vector<SFadeStep>& steps);
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 // How faded lines fade in and out, in percent of each line's duration.
 struct SFadeSettings {
     std::int32_t FiDuration = 25;
@@ -79,3 +81,5 @@ struct SGroupContext {
     // What the encoding of the groups changed; the caller reads and clears it.
     std::vector<SAdjustment> adjustments;
 };
+
+}  // namespace tandeo

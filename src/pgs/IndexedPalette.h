@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 struct SIndexedColour {
     std::uint8_t Index = 0;
     std::uint8_t Blue = 0;
@@ -18,3 +20,5 @@ struct SIndexedPalette {
     std::vector<SIndexedColour> Colours;
     std::uint8_t TransparentIndex = 0;
 };
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include "ByteOrder.h"
 
+namespace tandeo {
+
 namespace {
 
 bool WriteAll(QIODevice& device, const std::uint8_t* data, std::size_t length)
@@ -56,3 +58,5 @@ bool WriteMuiTrailer(QIODevice& mui)
     trailer[0] = 0xFF;
     return WriteAll(mui, trailer.data(), trailer.size());
 }
+
+}  // namespace tandeo

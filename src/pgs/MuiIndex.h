@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tandeo {
+
 constexpr std::size_t MuiHeaderSize = 4;
 constexpr std::size_t MuiRecordSize = 14;
 constexpr std::array<std::uint8_t, MuiHeaderSize> MuiHeader{0x00, 0x00, 0x00, 0x03};
@@ -37,3 +39,5 @@ bool IsMuiTrailer(const std::uint8_t* record);
 
 bool WriteMuiHeader(QIODevice& mui);
 bool WriteMuiTrailer(QIODevice& mui);
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::size_t ObjectHeadSize = 7;
@@ -240,3 +242,5 @@ bool AddObjectFragments(CDsData& set, const std::vector<std::uint8_t>& data, std
         set.Objects.push_back(std::move(ods));
     return true;
 }
+
+}  // namespace tandeo

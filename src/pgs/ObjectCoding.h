@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 // The largest fragment of object data one ODS carries.
 constexpr std::size_t ObjectFragmentSize = 65515;
 
@@ -42,3 +44,5 @@ bool AddObjectSegments(CDsData& set, const QImage& picture, std::uint16_t object
 // empty for a picture that cannot be encoded).
 bool AddObjectFragments(CDsData& set, const std::vector<std::uint8_t>& data, std::uint16_t objectId,
                         std::uint8_t version);
+
+}  // namespace tandeo

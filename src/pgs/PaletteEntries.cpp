@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 std::uint8_t Clamp(int value, int low, int high)
@@ -59,3 +61,5 @@ void FillPds(CPds& pds, const SIndexedPalette& palette, EColourMatrix matrix)
     for (std::size_t i = 0; i < count; ++i)
         pds.Entries.push_back(MakePaletteEntry(palette.Colours[i], matrix));
 }
+
+}  // namespace tandeo

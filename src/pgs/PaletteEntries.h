@@ -6,6 +6,8 @@
 #include "IndexedPalette.h"
 #include "Segments.h"
 
+namespace tandeo {
+
 enum class EColourMatrix {
     Bt601,
     Bt709,
@@ -21,3 +23,5 @@ SPaletteEntry MakePaletteEntry(const SIndexedColour& colour,
 // palette, in order, and sets palette id 0.
 void FillPds(CPds& pds, const SIndexedPalette& palette,
              EColourMatrix matrix = EColourMatrix::Bt601);
+
+}  // namespace tandeo

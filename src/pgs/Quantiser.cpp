@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstring>
 
+namespace tandeo {
+
 namespace {
 
 // One index stays free for the transparent entry.
@@ -246,3 +248,5 @@ SIndexedPalette MakeIndexedPalette(const SQuantised& quantised)
     palette.TransparentIndex = quantised.transparentIndex;
     return palette;
 }
+
+}  // namespace tandeo

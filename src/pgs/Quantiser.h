@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 struct SQuantised {
     QList<QRgb> palette;  // ARGB, at most 256 entries, alpha meaningful
     std::uint8_t transparentIndex = 0;
@@ -31,3 +33,5 @@ bool QuantiseGroup(const std::vector<const QImage*>& pictures, std::vector<QImag
 // The palette as the segment writer takes it: the first min(count, 255)
 // colours with their indexes and alphas.
 SIndexedPalette MakeIndexedPalette(const SQuantised& quantised);
+
+}  // namespace tandeo

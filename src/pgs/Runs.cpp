@@ -5,6 +5,8 @@
 #define TANDEO_X86 1
 #endif
 
+namespace tandeo {
+
 namespace {
 
 template <class T> int RunEndPlain(const T* row, int from, int end, T value)
@@ -78,3 +80,5 @@ int LongRunEnd(const QRgb* row, int from, int end, QRgb value)
 {
     return LongRunEndAny(row, from, end, value);
 }
+
+}  // namespace tandeo

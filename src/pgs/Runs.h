@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 // From `from` on, the end of a run longer than a few values.
 int LongRunEnd(const std::uint8_t* row, int from, int end, std::uint8_t value);
 int LongRunEnd(const QRgb* row, int from, int end, QRgb value);
@@ -21,3 +23,5 @@ template <class T> inline int RunEnd(const T* row, int from, int end, T value)
         ++from;
     return from < near || from == end ? from : LongRunEnd(row, from, end, value);
 }
+
+}  // namespace tandeo

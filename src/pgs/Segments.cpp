@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "TextFormat.h"
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::size_t PcsFixedSize = 11;
@@ -361,3 +363,5 @@ std::string CEs::Dump() const
 {
     return "end of display set";
 }
+
+}  // namespace tandeo

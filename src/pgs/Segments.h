@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 enum ESegmentType : std::uint8_t {
     SegmentPds = 0x14,
     SegmentOds = 0x15,
@@ -207,3 +209,5 @@ public:
 protected:
     void SerialisePayload(std::vector<std::uint8_t>&) const override {}
 };
+
+}  // namespace tandeo

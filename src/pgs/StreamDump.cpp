@@ -3,6 +3,8 @@
 #include "TextFormat.h"
 #include "Timing.h"
 
+namespace tandeo {
+
 std::string DumpSegmentLine(const SReadSegment& read)
 {
     const CSegmentBase& s = *read.Segment;
@@ -32,3 +34,5 @@ std::string DumpSummary(const SStreamContent& content)
                       epochs, objects, content.Segments.size(),
                       static_cast<unsigned long long>(content.Bytes));
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 using ull = unsigned long long;
@@ -336,3 +338,5 @@ CEpochData TakeDisplaySets(SStreamContent& content)
     content.Segments.clear();
     return sets;
 }
+
+}  // namespace tandeo

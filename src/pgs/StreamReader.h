@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 struct SReadSegment {
     // Byte offset in the main file: of the "PG" header in a ".sup", of the
     // segment itself in a ".pes".
@@ -45,3 +47,5 @@ SStreamContent ReadStreamFile(const QString& path);
 
 // Moves the segments of a stream read without fault into display sets.
 CEpochData TakeDisplaySets(SStreamContent& content);
+
+}  // namespace tandeo

@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "MuiIndex.h"
 
+namespace tandeo {
+
 namespace {
 
 bool WriteAll(QIODevice& device, const std::vector<std::uint8_t>& bytes)
@@ -111,3 +113,5 @@ EWriteResult WriteEpoch(CEpochData& epoch, QIODevice& main, QIODevice* mui)
     }
     return EWriteResult::Written;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 constexpr std::size_t SupHeaderSize = 10;
 
 enum class EWriteResult {
@@ -33,3 +35,5 @@ EWriteResult WriteDisplaySet(CDsData& set, QIODevice& main, QIODevice* mui);
 // The sets in order, stopping at the first that fails the check or cannot
 // be written; what was written before stays.
 EWriteResult WriteEpoch(CEpochData& epoch, QIODevice& main, QIODevice* mui);
+
+}  // namespace tandeo

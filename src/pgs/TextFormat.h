@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace tandeo {
+
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 // The plane and window copy rate is 0.0028125 ticks a pixel (9 / 3200), the
@@ -167,3 +169,5 @@ void SetDisplaySetTimes(CDsData& set, std::uint32_t presentation, std::uint32_t 
         set.End->PTS = presentation;
     set.End->DTS = 0;
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 constexpr std::uint32_t TicksPerSecond = 90000;
 
 // truncate(ms x rate / 1000 + 0.5).
@@ -37,3 +39,5 @@ std::uint32_t DecodeStart(std::uint32_t presentation, std::uint32_t duration);
 // Stamps every segment of the set from its presentation time P and decoding
 // time D.
 void SetDisplaySetTimes(CDsData& set, std::uint32_t presentation, std::uint32_t decoding);
+
+}  // namespace tandeo

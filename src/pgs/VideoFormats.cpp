@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::array<SVideoSize, VideoSizeCount> VideoSizes{{
@@ -57,3 +59,5 @@ double NominalRateOfCode(int code)
         return 0;
     return NominalRates[static_cast<std::size_t>(code)];
 }
+
+}  // namespace tandeo

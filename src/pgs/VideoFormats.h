@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 struct SVideoSize {
     int Width;
     int Height;
@@ -39,3 +41,5 @@ int FrameRateCodeOf(double rate);
 // The nominal rate of a frame-rate code (23.976 for code 1); 0 for a code
 // without one. The encoder times everything with the nominal rate.
 double NominalRateOfCode(int code);
+
+}  // namespace tandeo

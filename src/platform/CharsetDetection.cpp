@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 struct SNamedCodePage {
@@ -69,3 +71,5 @@ SDetectedCharset DetectCharset(std::string_view bytes)
     found.codePage = CodePageOfCharsetName(found.name);
     return found;
 }
+
+}  // namespace tandeo

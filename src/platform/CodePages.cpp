@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+namespace tandeo {
+
 namespace {
 
 struct SCharSetCodePage {
@@ -281,3 +283,5 @@ QString DecodeCodePage(int codePage, std::string_view bytes)
     }
     return out;
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 
 #include <string_view>
 
+namespace tandeo {
+
 constexpr int CodePageDefault = 0;
 constexpr int CodePageSymbol = 42;  // bytes taken as their Latin-1 values
 constexpr int CodePageUtf8 = 65001;
@@ -52,3 +54,5 @@ int ResolveCodePage(int codePage, std::string_view text);
 // pair cannot be converted is dropped and its follower read on its own, so
 // a broken pair never swallows an ASCII character.
 QString DecodeCodePage(int codePage, std::string_view bytes);
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace tandeo {
+
 // The value of a digit in `base` (10 or 16, ASCII only, either case), or -1.
 inline int DigitValue(QChar c, int base)
 {
@@ -65,3 +67,5 @@ inline qsizetype ReadSign(QStringView text, qsizetype at, bool& negative)
     }
     return at;
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::int64_t CopyBlock = 1024;
@@ -118,3 +120,5 @@ bool DownloadToDevice(const QString& address, QIODevice& target, std::int64_t ma
         reply->abort();
     return ok;
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 // True for paths that start with "http://" or "https://" (exact case).
 bool IsDownloadAddress(const QString& path);
 
@@ -30,3 +32,5 @@ int DownloadTimeout();
 // with anything but success, the transfer breaks or times out, or a write
 // fails; `target` may then hold part of the body.
 bool DownloadToDevice(const QString& address, QIODevice& target, std::int64_t maxDownloadSize);
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 
 #include <mutex>
 
+namespace tandeo {
+
 namespace {
 
 // Covers Latin and CJK text, and the project installs it.
@@ -120,3 +122,5 @@ void ForgetResolvedFonts()
     std::lock_guard<std::mutex> hold(families.lock);
     families.resolved.clear();
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 struct SFontSubstitution {
     QString requested;   // the family the style names
     QString substitute;  // the family drawn instead
@@ -36,3 +38,5 @@ void ShowFontSubstitutions(CMessageSink& messages);
 // Forgets the resolved names, after fonts were installed; substitutions
 // already reported stay reported.
 void ForgetResolvedFonts();
+
+}  // namespace tandeo

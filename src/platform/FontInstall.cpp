@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+namespace tandeo {
+
 bool InstallFontFromMemory(const QByteArray& data, QStringList& families)
 {
     families.clear();
@@ -27,3 +29,5 @@ bool InstallFontFromMemory(const QByteArray& data, QStringList& families)
     ForgetResolvedFonts();
     return true;
 }
+
+}  // namespace tandeo

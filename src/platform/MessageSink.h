@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace tandeo {
+
 enum class EMessageKind {
     Information,
     Warning,
@@ -17,3 +19,5 @@ public:
     virtual ~CMessageSink() = default;
     virtual void Show(const QString& text, EMessageKind kind) = 0;
 };
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace tandeo {
+
 namespace {
 
 QString Text(const char* text)
@@ -364,3 +366,5 @@ QString FileNotSavedReason(const QString& why)
 {
     return Text(QT_TRANSLATE_NOOP("Messages", "The file cannot be saved: %1")).arg(why);
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 // "<path>\nwas built successfully."
 QString BuiltMessage(const QString& outputPath);
 
@@ -125,3 +127,5 @@ QString NoScriptToExportReason();
 QString FileNotCreatedReason(const QString& why);
 QString FileNotWrittenReason(const QString& why);
 QString FileNotSavedReason(const QString& why);
+
+}  // namespace tandeo

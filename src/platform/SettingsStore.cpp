@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+namespace tandeo {
+
 namespace {
 
 std::mutex PathLock;
@@ -122,3 +124,5 @@ std::uint64_t SettingsGeneration()
 {
     return Generation;
 }
+
+}  // namespace tandeo

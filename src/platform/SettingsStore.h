@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 // Uses `iniPath` instead of the user's own file (tests, portable set-ups);
 // an empty path goes back to the user's file.
 void SetSettingsFilePath(const QString& iniPath);
@@ -41,3 +43,5 @@ bool WriteSettingBytes(const QString& section, const QString& key, const QByteAr
 // written through these functions: a value derived from the settings may be
 // kept until then.
 std::uint64_t SettingsGeneration();
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 const QString SafeDefaultName = QStringLiteral("download");
@@ -80,3 +82,5 @@ bool CreatePrivateTempFile(const QString& name, QFile& file)
     }
     return false;
 }
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+namespace tandeo {
+
 // The private directory, made on first use; empty when it cannot be made.
 QString PrivateTempDirectory();
 
@@ -19,3 +21,5 @@ QString DownloadFileName(const QString& address);
 // the extension ("sub-2.srt"). `name` is made safe as DownloadFileName does.
 // False when no file could be made.
 bool CreatePrivateTempFile(const QString& name, QFile& file);
+
+}  // namespace tandeo

@@ -1,5 +1,7 @@
 #include "UserDialogs.h"
 
+namespace tandeo {
+
 namespace {
 
 class CCancellingDialogs : public CUserDialogs {
@@ -52,3 +54,5 @@ void SetUserDialogs(CUserDialogs* dialogs)
 {
     Current = dialogs ? dialogs : &Cancelling;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tandeo {
+
 // One entry of a file filter: what the user reads and the patterns.
 struct SFileFilterEntry {
     QString label;         // "Sup file(*.sup)"
@@ -52,3 +54,5 @@ CUserDialogs& UserDialogs();
 // Installs `dialogs` (not owned) for the whole program; nullptr goes back to
 // answering "cancel".
 void SetUserDialogs(CUserDialogs* dialogs);
+
+}  // namespace tandeo

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace tandeo {
+
 void CStandardErrorMessages::Show(const QString& text, EMessageKind)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -29,3 +31,5 @@ void AskAboutUnknownStyles(CUserMessages& user, const std::vector<std::string>& 
             return;
     }
 }
+
+}  // namespace tandeo

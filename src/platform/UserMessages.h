@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 class CUserMessages : public CMessageSink {
 public:
     // True when the user answers OK.
@@ -36,3 +38,5 @@ public:
 // reports them); their entries are drawn in "Default" whatever the answer.
 // One warning a name, until the user cancels the rest.
 void AskAboutUnknownStyles(CUserMessages& user, const std::vector<std::string>& names);
+
+}  // namespace tandeo

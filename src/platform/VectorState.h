@@ -8,7 +8,11 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 
+namespace tandeo {
+
+#if defined(__x86_64__) || defined(__i386__)
 namespace vectorstate {
 
 __attribute__((target("avx"))) inline void ZeroUpper()
@@ -32,3 +36,5 @@ inline void CleanVectorState()
 #else
 inline void CleanVectorState() {}
 #endif
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPointF>
 
+namespace tandeo {
+
 std::unique_ptr<QBrush> CreateSolidBrush(std::uint32_t argb)
 {
     return std::make_unique<QBrush>(QColor::fromRgba(argb));
@@ -79,3 +81,5 @@ std::unique_ptr<QBrush> CreateBrush(const STextStyle& style)
     default: return nullptr;
     }
 }
+
+}  // namespace tandeo

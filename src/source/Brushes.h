@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tandeo {
+
 // `TextColor`, `TextColor2`, `HatchStyle`, `LgMode`, `LgRect` and
 // `TextureImage` of `style` per its `BrushType`. None for an unknown brush
 // type or hatch style. A texture picture that no longer opens gives a
@@ -43,3 +45,5 @@ std::unique_ptr<QBrush> CreateTextureBrush(const QImage& picture);
 // The 8 x 8 cell picture of a hatch style in the two colours (straight
 // ARGB); a null picture for an unknown style.
 QImage HatchCellImage(int hatchStyle, std::uint32_t foreground, std::uint32_t background);
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #define TANDEO_X86 1
 #endif
 
+namespace tandeo {
+
 namespace {
 
 // x * a / 255, rounded, for bytes.
@@ -164,3 +166,5 @@ void UnpremultiplyRow(QRgb* pixels, int count)
     for (int x = 0; x < count; ++x)
         pixels[x] = qUnpremultiply(pixels[x]);
 }
+
+}  // namespace tandeo

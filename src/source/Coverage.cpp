@@ -12,6 +12,8 @@
 #include <immintrin.h>
 #endif
 
+namespace tandeo {
+
 namespace {
 
 // The first cell from `from` on that is not 0 (or -0), or `end`.
@@ -101,3 +103,5 @@ QImage CoverPath(const QPainterPath& path, const QRect& area)
 {
     return CoverPath(path, area, true);
 }
+
+}  // namespace tandeo

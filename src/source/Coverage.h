@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QRect>
 
+namespace tandeo {
+
 // The coverage of `path` (in the coordinates of `area`'s own space) over
 // `area`, by the path's fill rule, as a Format_Alpha8 picture of the area's
 // size. Parts of the path outside the area are cut off; null when the area
@@ -19,3 +21,5 @@ QImage CoverPath(const QPainterPath& path, const QRect& area);
 // AVX2 code where the processor has it; both give the same bytes.
 QImage CoverPath(const QPainterPath& path, const QRect& area, bool wideCode);
 bool HasWideCoverage();
+
+}  // namespace tandeo

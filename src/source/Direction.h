@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 enum class EDirection : std::int32_t {
     Horizontal = 0,  // against the top or bottom border
     Vertical = 1,    // against the left or right border
@@ -15,3 +17,5 @@ enum class EAlignment : std::int32_t {
     Center = 1,
     Far = 2,
 };
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 namespace {
 
 // Where the file name starts, after the last separator.
@@ -23,3 +25,5 @@ QString ReplaceExtension(const QString& path, const QString& extension)
     const qsizetype dot = path.lastIndexOf('.');
     return (dot >= FileNameStart(path) ? path.left(dot) : path) + extension;
 }
+
+}  // namespace tandeo

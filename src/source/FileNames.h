@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace tandeo {
+
 // The extension of the file name in `path`, from its last '.', dot
 // included; empty when the name has none.
 QString ExtensionOf(const QString& path);
@@ -10,3 +12,5 @@ QString ExtensionOf(const QString& path);
 // `path` with its extension replaced by `extension`, or with `extension`
 // appended when it has none.
 QString ReplaceExtension(const QString& path, const QString& extension);
+
+}  // namespace tandeo

@@ -1,5 +1,7 @@
 #include "source/HatchPatterns.h"
 
+namespace tandeo {
+
 namespace {
 
 // The percent patterns spread their dots evenly with an ordered-dither
@@ -132,3 +134,5 @@ bool HatchCell(int style, SHatchCell& cell)
         cell = FixedCell(style);
     return true;
 }
+
+}  // namespace tandeo

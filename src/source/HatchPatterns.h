@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tandeo {
+
 enum EHatchStyle : std::uint8_t {
     HatchHorizontal = 0,
     HatchVertical,
@@ -69,3 +71,5 @@ using SHatchCell = std::array<std::uint8_t, 8>;
 
 // The cell of `style`; false for a style outside 0 to 52.
 bool HatchCell(int style, SHatchCell& cell);
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace tandeo {
+
 namespace {
 
 // The rows' English names come from Debian's iso-codes list of ISO 639-2,
@@ -560,3 +562,5 @@ QString LanguageEntryText(int index)
     return QStringLiteral("%1 (%2)").arg(QLatin1StringView(language.code),
                                          QString::fromUtf8(language.name));
 }
+
+}  // namespace tandeo

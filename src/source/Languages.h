@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace tandeo {
+
 inline constexpr int LanguageCount = 475;
 // The index of "eng", a page's language until the user picks another.
 inline constexpr int EnglishLanguage = 125;
@@ -31,3 +33,5 @@ int LanguageIndexOfCode(const QString& code);
 // "eng (English)", as the list shows a row; throws std::out_of_range
 // outside the table.
 QString LanguageEntryText(int index);
+
+}  // namespace tandeo

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace tandeo {
+
 namespace {
 
 // Byte blocks of the store hold signed 32-bit values, least significant
@@ -212,3 +214,5 @@ SFadeSettings FadeSettingsOf(const SSourceStyle& style)
 {
     return {style.FiDuration, style.FoDuration};
 }
+
+}  // namespace tandeo

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 class CMessageSink;
 
 // The gradient of the brush runs from (left, top) to (right, bottom).
@@ -144,3 +146,5 @@ SFadeSettings FadeSettingsOf(const SSourceStyle& style);
 // Between ARGB and the store's opaque 0x00BBGGRR.
 std::uint32_t ColourFromStored(std::uint32_t bgr);
 std::uint32_t ColourToStored(std::uint32_t argb);
+
+}  // namespace tandeo

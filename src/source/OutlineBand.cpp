@@ -12,6 +12,8 @@
 #define TANDEO_X86 1
 #endif
 
+namespace tandeo {
+
 namespace {
 
 // One pixel offset of the pen and what it adds to a coverage there: a
@@ -178,3 +180,5 @@ void OutlineBand(const std::uint8_t* coverage, int width, int height, int stride
     // The code that follows is SSE-encoded.
     CleanVectorState();
 }
+
+}  // namespace tandeo

@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 // `coverage` holds `height` rows of `width` bytes, `stride` bytes apart;
 // `band` receives `height` rows of `width` bytes, packed.
 void OutlineBand(const std::uint8_t* coverage, int width, int height, int stride, double radius,
                  std::uint8_t* band);
+
+}  // namespace tandeo

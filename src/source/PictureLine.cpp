@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tandeo {
+
 namespace {
 
 constexpr QRgb OpaqueWhite = 0xFFFFFFFF;
@@ -312,3 +314,5 @@ bool LoadImageLine(const QString& path, SLineRequest& request, CSubBase::SFrameR
     }
     return true;
 }
+
+}  // namespace tandeo

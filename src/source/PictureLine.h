@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+namespace tandeo {
+
 // Loads the picture at `path` for the request's video size and stores the
 // result (null = the line shows nothing) in `request.image`. The first
 // picture line fixes `imageFrame`. An explicit position in the request
@@ -35,3 +37,5 @@ QRgb FindKeyColour(const QImage& picture);
 // The smallest rectangle holding every pixel that differs from the
 // top-left one (by palette index for palette pictures); empty when none.
 QRect FindInkedRect(const QImage& picture);
+
+}  // namespace tandeo

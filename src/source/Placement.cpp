@@ -2,6 +2,8 @@
 
 #include "pgs/VideoFormats.h"
 
+namespace tandeo {
+
 QPoint PlaceLineImage(QSize size, const SLineRequest& request, int offset, bool firstSource,
                       EDirection direction, EAlignment alignment)
 {
@@ -37,3 +39,5 @@ QPoint PlaceLineImage(QSize size, const SLineRequest& request, int offset, bool 
         y = vertical || firstSource ? request.posY : H - request.posY - h;
     return {x, y};
 }
+
+}  // namespace tandeo

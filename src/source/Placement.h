@@ -9,8 +9,12 @@
 #include <QPoint>
 #include <QSize>
 
+namespace tandeo {
+
 // The top-left corner of a picture of `size` for the request's video size.
 // `offset` is the distance from the border; `firstSource` is set for the
 // top/left source.
 QPoint PlaceLineImage(QSize size, const SLineRequest& request, int offset, bool firstSource,
                       EDirection direction, EAlignment alignment);
+
+}  // namespace tandeo

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // Both formats come from Windows tools, and CRLF is what every reader of
@@ -417,3 +419,5 @@ bool ExportSource(CTextSub& source, const QString& path, EExportFormat format, Q
     }
     return true;
 }
+
+}  // namespace tandeo

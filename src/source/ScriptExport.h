@@ -20,6 +20,8 @@
 
 #include <optional>
 
+namespace tandeo {
+
 class CTextSub;
 
 enum class EExportFormat {
@@ -41,3 +43,5 @@ bool ExportSource(CTextSub& source, const QString& path, EExportFormat format, Q
 // otherwise, "\h" is a no-break space. Empty rows are dropped, since an
 // empty row would end the SubRip block. Empty when nothing is left.
 QString SubRipText(const QString& text, int wrapStyle);
+
+}  // namespace tandeo

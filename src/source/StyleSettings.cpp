@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // The integer part of a size, kept inside int so that no float ever
@@ -229,3 +231,5 @@ const SStyleSetting* FindStyleSetting(std::string_view key)
             return &setting;
     return nullptr;
 }
+
+}  // namespace tandeo

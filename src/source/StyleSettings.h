@@ -7,8 +7,6 @@
 
 #include "source/LineStyle.h"
 
-class CMessageSink;
-
 #include <QString>
 
 #include <array>
@@ -16,6 +14,10 @@ class CMessageSink;
 #include <optional>
 #include <span>
 #include <string_view>
+
+namespace tandeo {
+
+class CMessageSink;
 
 // How a setting sits in the store.
 enum class EStyleForm : std::uint8_t {
@@ -76,3 +78,5 @@ std::span<const SStyleSetting> StyleSettings();
 
 // The setting stored under `key`; nullptr when there is none.
 const SStyleSetting* FindStyleSetting(std::string_view key);
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace tandeo {
+
 namespace {
 
 // Line times are handled as unsigned milliseconds here, as the stream
@@ -210,3 +212,5 @@ void CSubBase::RemoveLine(int lineIndex)
         throw std::out_of_range("line index out of range");
     lines.erase(lines.begin() + lineIndex);
 }
+
+}  // namespace tandeo

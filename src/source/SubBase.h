@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace tandeo {
+
 class CSubBase;
 class CMessageSink;
 
@@ -114,3 +116,5 @@ protected:
     // line, an index outside the lines or a file that gives no picture.
     bool GetPictureLineImage(int lineIndex, SLineRequest& request, CMessageSink& messages);
 };
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // x * a / 255, rounded, for bytes.
@@ -352,3 +354,5 @@ QImage CTextRender::Render(CTextPageBase& page, std::uint32_t background)
     picture.reinterpretAsFormat(QImage::Format_ARGB32);
     return picture;
 }
+
+}  // namespace tandeo

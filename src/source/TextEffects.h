@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tandeo {
+
 // What the effects need of a laid-out line of text (the text page).
 class CTextPageBase {
 public:
@@ -144,3 +146,5 @@ private:
     int shadowDx_ = 0;
     int shadowDy_ = 0;
 };
+
+}  // namespace tandeo

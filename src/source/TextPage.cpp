@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 // No frame shows a glyph larger than this; bigger style sizes measure as
@@ -296,3 +298,5 @@ bool CTextPage::AddToPath(QPainterPath& path, float x, float y) const
     }
     return true;
 }
+
+}  // namespace tandeo

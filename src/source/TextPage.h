@@ -13,8 +13,11 @@
 #include <memory>
 #include <vector>
 
-class CLine;
 class QFont;
+
+namespace tandeo {
+
+class CLine;
 
 // The style bits of a word.
 enum ETextWordStyle : int {
@@ -99,3 +102,5 @@ public:
     // Why the last `Measure` failed, for the user.
     QString failure;
 };
+
+}  // namespace tandeo

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 std::int32_t FramesToMs(std::int32_t frame, double framesPerSecond)
@@ -318,3 +320,5 @@ std::unique_ptr<CTextSub> OpenSubtitleSource(const QString& path, const SSourceS
         return nullptr;
     return source;
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 class CMessageSink;
 
 class CTextSub : public CSubBase {
@@ -61,3 +63,5 @@ private:
 // front end to ask about.
 std::unique_ptr<CTextSub> OpenSubtitleSource(const QString& path, const SSourceStyle* style,
                                              CMessageSink& messages, int frameRateIndex = 0);
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tandeo {
+
 QString TimeText(std::uint32_t ms)
 {
     const std::uint32_t s = ms / 1000;
@@ -58,3 +60,5 @@ QString SubRipTimeText(std::int32_t ms)
                              static_cast<long long>(t / 1000 % 60),
                              static_cast<long long>(t % 1000));
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tandeo {
+
 // HH:MM:SS:cc, the hundredths truncated: 83456 ms is "00:01:23:45".
 QString TimeText(std::uint32_t ms);
 
@@ -21,3 +23,5 @@ QString SubRipTimeText(std::int32_t ms);
 // not of that form counts as 0), plus ten times the number the last two
 // characters form.
 std::uint32_t TimeFromText(const QString& text);
+
+}  // namespace tandeo

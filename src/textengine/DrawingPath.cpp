@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 bool IsNumberChar(QChar c)
@@ -138,3 +140,5 @@ QPainterPath DrawingPath(const QString& commands, double scaleX, double scaleY)
         path.closeSubpath();
     return path;
 }
+
+}  // namespace tandeo

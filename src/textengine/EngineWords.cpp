@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 // A font metric in font pixels to eighths of a frame pixel, rounded.
@@ -175,3 +177,5 @@ QString CLine::Text() const
         out += word->text;
     return out;
 }
+
+}  // namespace tandeo

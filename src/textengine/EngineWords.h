@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace tandeo {
+
 class CFontMeasure;
 
 enum class EWordKind { Text, Polygon, Clipper };
@@ -127,3 +129,5 @@ public:
     double scaleX = 1.0;
     double scaleY = 1.0;
 };
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <utility>
 
+namespace tandeo {
+
 namespace {
 
 std::string Lowered(std::string text)
@@ -67,3 +69,5 @@ void CRenderedTextSubtitle::ApplyEntryEffect(CSubtitle& subtitle, const std::str
         }};
     }
 }
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 // The size the cell proportions of a face are read at.
@@ -125,3 +127,5 @@ const CMeasureFont& CFontMeasure::Font(const SFontDescription& description)
     auto font = std::make_unique<CMeasureFont>(description, ResolveFamily(description.faceName));
     return *Fonts.emplace(std::move(key), std::move(font)).first->second;
 }
+
+}  // namespace tandeo

@@ -16,6 +16,8 @@
 #include <string>
 #include <tuple>
 
+namespace tandeo {
+
 // One font made from a description, with its integer cell metrics.
 class CMeasureFont {
 public:
@@ -61,3 +63,5 @@ private:
     std::map<SKey, std::unique_ptr<CMeasureFont>> Fonts;
     std::map<std::string, QString> Families;
 };
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::int64_t Unlimited = std::numeric_limits<std::int32_t>::max();
@@ -247,3 +249,5 @@ void CRenderedTextSubtitle::BreakIntoRows(CSubtitle& subtitle, int spacing,
         Place(band, margins.top, static_cast<std::int64_t>(frameHeight8) - margins.bottom, height);
     subtitle.rect = {ToInt(left), ToInt(top), ToInt(left + width), ToInt(top + height)};
 }
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 struct SPrefix {
@@ -230,3 +232,5 @@ std::string NarrowName(const QString& text)
         narrow.push_back(static_cast<char>(c.unicode() & 0xFF));
     return narrow;
 }
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tandeo {
+
 // The commands an override block can hold, named after their tags.
 // clang-format off
 enum class EOverrideTag {
@@ -46,3 +48,5 @@ std::uint32_t ReadHex(QStringView text);
 bool StartsWithNumber(QStringView text);
 // The low 8 bits of each unit, as the readers store names.
 std::string NarrowName(const QString& text);
+
+}  // namespace tandeo

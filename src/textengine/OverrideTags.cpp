@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 // A "t" inside the style of a "t" recurses; scripts never need more than a
@@ -359,3 +361,5 @@ double CRenderedTextSubtitle::AnimateValue(double newValue, double oldValue, boo
     f = std::min(f, 1.0);
     return oldValue * (1 - f) + newValue * f;
 }
+
+}  // namespace tandeo

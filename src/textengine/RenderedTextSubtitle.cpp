@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace tandeo {
+
 namespace {
 
 // The position of the next "{" or "<" from `from`, or the length.
@@ -218,3 +220,5 @@ void CRenderedTextSubtitle::MakeDrawingWord(CSubtitle& subtitle, const QString& 
     subtitle.words.push_back(std::move(word));
     karaokeStart = karaokeEnd;
 }
+
+}  // namespace tandeo

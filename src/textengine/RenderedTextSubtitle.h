@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+namespace tandeo {
+
 // The window that "t" animates values in.
 struct SAnimationWindow {
     std::int32_t start = 0;  // ms
@@ -90,3 +92,5 @@ private:
     std::map<int, std::unique_ptr<CSubtitle>> Layouts;
     std::shared_ptr<CFontMeasure> Measure;
 };
+
+}  // namespace tandeo

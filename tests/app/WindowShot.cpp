@@ -24,6 +24,8 @@
 
 #include <cstdio>
 
+using namespace tandeo;
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -52,8 +54,8 @@ int main(int argc, char** argv)
     // The style grid with an item picked, its description below.
     CSupPropertyView* grid = app.View()->BottomRight()->grid;
     grid->Grid()->setCurrentItem(
-        grid->Item(QCoreApplication::translate("CSupPropertyView", "Shadow"),
-                   QCoreApplication::translate("CSupPropertyView", "Offset")));
+        grid->Item(QCoreApplication::translate("tandeo::CSupPropertyView", "Shadow"),
+                   QCoreApplication::translate("tandeo::CSupPropertyView", "Offset")));
     int result = 1;
     QTimer::singleShot(1000, [&] {
         result = frame->grab().save(out) ? 0 : 1;

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
@@ -264,5 +266,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TEditHistory)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TEditHistory)
 #include "test_EditHistory.moc"

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 constexpr QRgb Surround = 0xFF555555;
@@ -459,5 +461,7 @@ void TImageView::wheel()
     QCOMPARE(event.isAccepted(), scrolls);
 }
 
-QTEST_MAIN(TImageView)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TImageView)
 #include "test_ImageView.moc"

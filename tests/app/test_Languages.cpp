@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace tandeo {
+
 namespace {
 
 // The common languages at the top of the list, in the order they show.
@@ -195,5 +197,7 @@ void TLanguages::indexOutsideTheTableThrows()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, LanguageEntryText(LanguageCount));
 }
 
-QTEST_MAIN(TLanguages)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TLanguages)
 #include "test_Languages.moc"

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 class TLineEditing : public QObject, CWindowTestBase {
     Q_OBJECT
 
@@ -318,5 +320,7 @@ private:
     }
 };
 
-QTEST_MAIN(TLineEditing)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TLineEditing)
 #include "test_LineEditing.moc"

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
@@ -150,5 +152,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TPreview)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TPreview)
 #include "test_Preview.moc"

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QtTest>
 
+namespace tandeo {
+
 class TPreviewScale : public QObject {
     Q_OBJECT
 
@@ -37,6 +39,10 @@ private slots:
         QVERIFY2(sharp > 180, qPrintable(QString::number(sharp)));
     }
 };
+
+}  // namespace tandeo
+
+using namespace tandeo;
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 const QString Converting = QStringLiteral("Converting");
@@ -560,5 +562,7 @@ void TProgressWnd::quitDuringBuildEndsTheApplicationAfterIt()
     QVERIFY(ownerShownAfterBuild);
 }
 
-QTEST_MAIN(TProgressWnd)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TProgressWnd)
 #include "test_ProgressWnd.moc"

@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
@@ -271,5 +273,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TProjects)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TProjects)
 #include "test_Projects.moc"

@@ -20,6 +20,8 @@
 #include <set>
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 // Where the item of a label lives.
@@ -895,5 +897,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TSupPropertyView)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TSupPropertyView)
 #include "test_SupPropertyView.moc"

@@ -39,6 +39,8 @@
 #include <cmath>
 #include <memory>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
@@ -724,5 +726,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TTandeoApp)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TTandeoApp)
 #include "test_TandeoApp.moc"

@@ -24,6 +24,8 @@
 
 #include "support/WindowTestBase.h"
 
+namespace tandeo {
+
 namespace {
 
 const QString Catalogue = QStringLiteral(TANDEO_SOURCE_DIR "/translations/tandeo_zh_CN.ts");
@@ -220,5 +222,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TranslationTest)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TranslationTest)
 #include "test_Translations.moc"

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_SAMPLES_DIR "/bottom-en.srt");
@@ -223,5 +225,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TWindowKeys)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TWindowKeys)
 #include "test_WindowKeys.moc"

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+namespace tandeo {
+
 namespace {
 
 const QString Bottom = QStringLiteral(TANDEO_FIXTURES_DIR "/sintel/sintel_en.srt");
@@ -221,5 +223,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TWindowMessages)
+}  // namespace tandeo
+
+QTEST_MAIN(tandeo::TWindowMessages)
 #include "test_WindowMessages.moc"

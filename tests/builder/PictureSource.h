@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace tandeo {
+
 struct STestLine {
     std::int32_t start = 0;
     std::int32_t end = 0;
@@ -111,3 +113,5 @@ public:
     int Rows;
     int Requests = 0;
 };
+
+}  // namespace tandeo

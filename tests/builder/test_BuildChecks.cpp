@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 class CLinesOnly : public CSubBase {
@@ -317,3 +319,5 @@ TEST(BuildChecks, LinesPastTheLastTimeOfTheClock)
               PastTheLimit(top, 3, "13:20:01.000", supLimit));
     EXPECT_EQ(CheckLineTimes({{{nullptr, ""}, {&fine, bottom}}}, 0, EOutputFormat::Pes), "");
 }
+
+}  // namespace tandeo

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <thread>
 
+namespace tandeo {
+
 namespace {
 
 QByteArray Bytes(const QString& path)
@@ -160,3 +162,5 @@ TEST(BuildPipeline, TheFirstFailingLineIsTheOneTold)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 void PrintTo(const SIdleGap& gap, std::ostream* out)
 {
     *out << "{" << gap.lastLine << ", " << gap.firstFrame << ", " << gap.lastFrame << "}";
@@ -201,3 +203,5 @@ TEST(LineGroups, OddLinesEachLandInOneGroup)
             break;
     }
 }
+
+}  // namespace tandeo

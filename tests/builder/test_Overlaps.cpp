@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 struct SCue {
@@ -221,3 +223,5 @@ TEST(OverlapModes, NamesAndTheStoredChoice)
     EXPECT_EQ(StoredOverlapMode(), EOverlapMode::Refuse);
     SetSettingsFilePath(QString());
 }
+
+}  // namespace tandeo

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 QString WriteText(const QString& path, const QByteArray& text)
@@ -229,3 +231,5 @@ TEST_F(ProjectFileTest, AFailedWriteKeepsTheOldProject)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int Rate25 = 2;  // frame-rate index of 25 fps
@@ -560,3 +562,5 @@ TEST(SubBuilder, AdjustmentsAreReportedWithLineAndTime)
     EXPECT_GT(delay.toDouble(), 64.8) << delay.toStdString();
     ExpectDecodableFile(path);
 }
+
+}  // namespace tandeo

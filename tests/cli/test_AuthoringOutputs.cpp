@@ -28,6 +28,8 @@
 #include <map>
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 const QString Sintel = QStringLiteral(TANDEO_FIXTURES_DIR "/sintel/sintel_en.srt");
@@ -442,3 +444,5 @@ TEST_F(AuthoringOutputsTest, BrightnessScalesTheLuma)
             brightest = std::max(brightest, qGray(frames.Frames[0].pixel(x, y)));
     EXPECT_NEAR(brightest, 0.6 * 255, 6);
 }
+
+}  // namespace tandeo

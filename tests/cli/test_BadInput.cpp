@@ -17,6 +17,8 @@
 
 #include <signal.h>
 
+namespace tandeo {
+
 namespace {
 
 const QByteArray Good = "1\n00:00:01,000 --> 00:00:02,000\nHello there\n\n"
@@ -326,3 +328,5 @@ INSTANTIATE_TEST_SUITE_P(HostileFiles, BadInputTest, ::testing::ValuesIn(Cases),
                          });
 
 }  // namespace
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 class BuildCommandTest : public ::testing::Test {
@@ -371,3 +373,5 @@ TEST_F(BuildCommandTest, MissingFontsAreReplacedAndNamedOnce)
         }
     }
 }
+
+}  // namespace tandeo

@@ -25,6 +25,8 @@
 #include <random>
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int Width = 1920;
@@ -266,3 +268,5 @@ INSTANTIATE_TEST_SUITE_P(Rates, DenseDialogueTest,
                              return info.param.Value < 30 ? std::string("Fps23976")
                                                           : std::string("Fps5994");
                          });
+
+}  // namespace tandeo

@@ -25,6 +25,8 @@
 #include <map>
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 const QString SamplesDir = QStringLiteral(TANDEO_SAMPLES_DIR);
@@ -263,3 +265,5 @@ TEST_F(EndToEndTest, FfmpegShowsWhatWeRenderWhereWeRenderIt)
                          "frame" + std::to_string(shown.State.Middle()));
     }
 }
+
+}  // namespace tandeo

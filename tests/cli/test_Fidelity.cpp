@@ -26,6 +26,8 @@
 #include <iostream>
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 // The mean difference per channel over the lines' box, the 99th percentile
@@ -346,3 +348,5 @@ TEST_F(Fidelity, GstreamerShowsTheLineAsWeRenderIt)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 struct SResult {
@@ -173,3 +175,5 @@ TEST(CommandLine, HelpVersionAndWrongUsage)
     EXPECT_EQ(noFile.Status, 1);
     EXPECT_EQ(noFile.Err, "usage: tandeo inspect FILE\n");
 }
+
+}  // namespace tandeo

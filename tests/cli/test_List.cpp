@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 class ListCommandTest : public ::testing::Test {
@@ -213,3 +215,5 @@ TEST_F(ListCommandTest, RealFilesChosenByContent)
     for (const EMessageKind kind : Messages.Kinds)
         EXPECT_EQ(kind, EMessageKind::Warning);
 }
+
+}  // namespace tandeo

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 const QString RealWorld = QString(TANDEO_FIXTURES_DIR) + "/realworld";
@@ -236,3 +238,5 @@ std::string FileName(const ::testing::TestParamInfo<SFile>& info)
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealWorldTest, ::testing::ValuesIn(ReadFiles()), FileName);
 
 }  // namespace
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 struct SResult {
@@ -360,3 +362,5 @@ TEST(ScriptCommand, TextTracksOfAVideoFile)
               0u)
         << truncated.Err;
 }
+
+}  // namespace tandeo

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int Width = 1920;
@@ -249,3 +251,5 @@ TEST(SecondDecoderTest, GstreamerShowsWhatFfmpegShowsFromTheSameMatroskaFile)
         }
     }
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace tandeo {
+
 namespace {
 
 const QRgb Black = qRgb(0, 0, 0);
@@ -93,3 +95,5 @@ TEST(SpaceBeforeTag, DecodedGapMatchesTheLineWithoutTheTag)
     EXPECT_LE(std::abs(gaps[1] - gaps[0]), 2) << gaps[1] << " against " << gaps[0];
     EXPECT_LE(std::abs(gaps[2] - gaps[0]), 2) << gaps[2] << " against " << gaps[0];
 }
+
+}  // namespace tandeo

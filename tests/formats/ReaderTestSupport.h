@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace tandeo {
+
 using FReader = bool (*)(CTextFile&, CSimpleTextSubtitle&, int);
 
 // Writes `bytes` to a file and lets `reader` read it into `script`.
@@ -38,3 +40,5 @@ inline std::string U8(const QString& text)
 {
     return text.toStdString();
 }
+
+}  // namespace tandeo

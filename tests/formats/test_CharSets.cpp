@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace tandeo {
+
 namespace {
 
 // Byte-valued script text: each byte one unit.
@@ -151,3 +153,5 @@ TEST_F(CharSetsTest, DecodeScriptTextFollowsFontEncodingTags)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 
 #include <random>
 
+namespace tandeo {
+
 namespace {
 
 const QString FixturesDir = QStringLiteral(TANDEO_FIXTURES_DIR "/aegisub-fonts/");
@@ -219,3 +221,5 @@ TEST(EmbeddedFonts, ReaderInstallsTheScriptsFonts)
     EXPECT_EQ(QFontInfo(italic).family(), family);
     EXPECT_TRUE(QFontInfo(italic).italic());
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 bool ReadKeyValueBytes(const QByteArray& bytes, CSimpleTextSubtitle& script)
@@ -231,3 +233,5 @@ TEST(KeyValueReader, SurvivesHostileInput)
         }
     }
 }
+
+}  // namespace tandeo

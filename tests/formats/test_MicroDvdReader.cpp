@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 bool ReadMicroDvdBytes(const QByteArray& bytes, CSimpleTextSubtitle& script, int charSet = 1)
@@ -305,3 +307,5 @@ TEST(MicroDvdReader, AFirstLineThatIsANumberGivesTheFrameRate)
         EXPECT_EQ(texts, c.texts);
     }
 }
+
+}  // namespace tandeo

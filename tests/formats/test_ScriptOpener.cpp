@@ -11,6 +11,8 @@
 #include <map>
 #include <random>
 
+namespace tandeo {
+
 namespace {
 
 class ScriptOpenerTest : public ::testing::Test {
@@ -315,3 +317,5 @@ TEST_F(ScriptOpenerTest, EveryReaderAnswersOnHostileInput)
         EXPECT_FALSE(script.OpenScriptFile(Write("hostile.txt", inputs[i]), 1, "", Messages)) << i;
     }
 }
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 
 #include <random>
 
+namespace tandeo {
+
 namespace {
 
 struct SEntry {
@@ -439,3 +441,5 @@ TEST_F(VideoTracksTest, HashInAFileName)
     EXPECT_EQ(script.readerName, "SubRip");
     EXPECT_EQ(opened.file, plain);
 }
+
+}  // namespace tandeo

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 void Add(CSimpleTextSubtitle& script, const QString& text, int start = 1000, int end = 2000,
@@ -278,3 +280,5 @@ TEST(SimpleTextSubtitle, ClearKeepsWhereTheScriptCameFrom)
     EXPECT_EQ(script.collisions, 1);
     EXPECT_TRUE(script.scaledBorderAndShadow);
 }
+
+}  // namespace tandeo

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // Byte-valued text: each byte of `bytes` is one unit.
@@ -526,3 +528,5 @@ TEST(TimedLineReaders, SurviveHostileInput)
     EXPECT_GE(script.entries.size(), 5u);
     EXPECT_EQ(script.entries[0].start, 137250);
 }
+
+}  // namespace tandeo

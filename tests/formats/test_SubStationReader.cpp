@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 
+namespace tandeo {
+
 namespace {
 
 const QString FixturesDir = QStringLiteral(TANDEO_FIXTURES_DIR "/aegisub-fonts/");
@@ -747,3 +749,5 @@ TEST_F(SubStationReaderTest, SurvivesHostileInput)
     Script.Clear();
     EXPECT_TRUE(Read(whole.left(whole.indexOf("[Events]")).toStdString()));
 }
+
+}  // namespace tandeo

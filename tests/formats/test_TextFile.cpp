@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 using namespace std::string_literals;
@@ -396,3 +398,5 @@ TEST_F(WebTextFileTest, WebFileKeepsTheLimitAndLeavesNothingOnFailure)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace tandeo {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // ---------------------------------------------------------------------------
@@ -117,3 +119,5 @@ inline SRun Quantise(const QImage& picture)
     run.Ok = QuantisePicture(picture, run.Indexed, run.Result);
     return run;
 }
+
+}  // namespace tandeo

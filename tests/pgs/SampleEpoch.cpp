@@ -4,6 +4,8 @@
 #include "pgs/PaletteEntries.h"
 #include "pgs/Timing.h"
 
+namespace tandeo {
+
 QImage BandsPicture(int width, int height, int border)
 {
     QImage picture(width, height, QImage::Format_Indexed8);
@@ -115,3 +117,5 @@ CEpochData MakeSampleEpoch()
                                    FrameToTicks(100, 25)));
     return epoch;
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 // Rows of bands of the indexes 1, 2, 3 (a third of the height each) with a
 // transparent (index 0) border of `border` pixels.
 QImage BandsPicture(int width, int height, int border = 0);
@@ -40,3 +42,5 @@ CDsData MakeDisplaySet(ECompositionState state, std::uint16_t number, std::uint8
 // them large enough for two fragments), a Normal Case set with one object
 // at a new version, and the clearing set.
 CEpochData MakeSampleEpoch();
+
+}  // namespace tandeo

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace tandeo {
+
 namespace {
 
 const std::vector<SWindow> Windows{{0, 100, 40, 600, 80}, {1, 100, 900, 600, 80}};
@@ -369,3 +371,5 @@ TEST(DecoderModel, ReportListsTwentyOfARuleThenCounts)
 }
 
 }  // namespace
+
+}  // namespace tandeo

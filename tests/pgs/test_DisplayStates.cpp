@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 void PrintTo(const SDisplayState& state, std::ostream* out)
 {
     *out << "{" << state.eventIndex[0] << ", " << state.eventIndex[1] << ", [" << state.startFrame
@@ -299,3 +301,5 @@ TEST(DisplayStates, AnyTimesEndTheWalk)
             break;
     }
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <set>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int Code25 = 3;  // 25 fps: a frame is 3600 ticks
@@ -520,3 +522,5 @@ TEST(GroupEncoder, FadesScaleEveryEntryOfAReducedPalette)
         }
     }
 }
+
+}  // namespace tandeo

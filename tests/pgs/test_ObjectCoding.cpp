@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tandeo {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -245,3 +247,5 @@ TEST(ObjectCoding, LargeObjectSpansFragmentsWithItsHeadFirst)
     }
     EXPECT_EQ(joined, EncodeObjectData(picture));
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+namespace tandeo {
+
 namespace {
 
 SIndexedColour Colour(int r, int g, int b, int a = 255, int index = 0)
@@ -113,3 +115,5 @@ TEST(PaletteEntries, FillTakesIndexAlphaAndAtMost256Colours)
     FillPds(pds, palette);
     EXPECT_EQ(pds.Entries.size(), 3u);
 }
+
+}  // namespace tandeo

@@ -18,6 +18,8 @@
 
 #include <array>
 
+namespace tandeo {
+
 namespace {
 
 constexpr int ObjectX = 600;
@@ -226,3 +228,5 @@ TEST(Peers, MkvmergeTakesTheStreamAsAPgsTrack)
     EXPECT_EQ(track["type"].toString(), "subtitles");
     EXPECT_EQ(track["codec"].toString(), "HDMV PGS");
 }
+
+}  // namespace tandeo

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace tandeo {
+
 // ---------------------------------------------------------------------------
 // The exact palette
 
@@ -528,3 +530,5 @@ TEST(QuantiserErgb, TakesAtMost255ColoursWithIndexAndAlpha)
         }
     }
 }
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 TEST(Runs, EndWhereTheValueChanges)
 {
     for (const int width : {1, 7, 8, 9, 31, 32, 33, 40, 100}) {
@@ -25,3 +27,5 @@ TEST(Runs, EndWhereTheValueChanges)
         }
     }
 }
+
+}  // namespace tandeo

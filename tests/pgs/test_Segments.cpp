@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace tandeo {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -253,3 +255,5 @@ TEST(Segments, ParseRefusesMalformedPayloads)
         EXPECT_EQ(error, c.Error) << c.Name;
     }
 }
+
+}  // namespace tandeo

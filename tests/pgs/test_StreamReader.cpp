@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -438,3 +440,5 @@ TEST(StreamReader, DamagedStreamsAreRefusedOrReadWhole)
         EXPECT_FALSE(ReadPes(cut).Ok()) << at;
     }
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(StreamWriter, IndexWithoutSegmentsIsHeaderAndTrailer)
     ASSERT_TRUE(WriteMuiTrailer(mui));
     EXPECT_EQ(Contents(mui), (Bytes{0, 0, 0, 3, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 // A set on a 1920 x 1080 frame showing one object of the given size in a
@@ -199,3 +201,5 @@ TEST(Timing, StampsNearTheStreamStartAreClampedNotWrapped)
     EXPECT_EQ(clearing.Pcs.DTS, 0u);
     EXPECT_EQ(clearing.Wds->PTS, 0u);
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tandeo {
+
 TEST(VideoFormats, SizesAndRatesByIndex)
 {
     const int widths[] = {1920, 1440, 1280, 720, 720};
@@ -56,3 +58,5 @@ TEST(VideoFormats, NominalRatesOfCodes)
     EXPECT_EQ(NominalRateOfCode(-1), 0);
     EXPECT_EQ(NominalRateOfCode(8), 0);
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 TEST(CodePages, CharSetNumbersTranslate)
@@ -155,3 +157,5 @@ TEST(CharsetDetection, DetectedNamesBecomeCodePagesWeDecode)
 }
 
 }  // namespace
+
+}  // namespace tandeo

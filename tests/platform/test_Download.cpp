@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 std::string Pattern(std::size_t size)
@@ -152,3 +154,5 @@ TEST(Download, RecognisesAddresses)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace tandeo {
+
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
@@ -123,3 +125,5 @@ TEST_F(SettingsStoreTest, AWriteThatCannotBeStoredFails)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tandeo {
+
 namespace {
 
 TEST(TempFiles, DownloadNamesStayInsideTheDirectory)
@@ -71,3 +73,5 @@ TEST(TempFiles, SameNameTwiceGetsTwoFiles)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 TEST(FileFilter, EntriesAndTheirExtensions)
@@ -36,3 +38,5 @@ TEST(UserDialogs, WithoutTheWindowEveryQuestionIsCancelled)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::uint32_t Red = 0xFFFF0000;
@@ -283,3 +285,5 @@ TEST(TextureBrush, MissingPictureGivesABrushThatPaintsNothing)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace tandeo {
+
 namespace {
 
 // Qt's own anti-aliased fill of the path over the area, as a reference.
@@ -148,3 +150,5 @@ TEST(CoverPath, TheSameBytesOnEveryProcessor)
             EXPECT_TRUE(CoverPath(path, area, false) == CoverPath(path, area, true))
                 << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
 }
+
+}  // namespace tandeo

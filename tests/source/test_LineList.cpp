@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 class CLines : public CSubBase {
@@ -202,3 +204,5 @@ TEST(LineList, PictureLinesInAndOut)
     EXPECT_EQ(source.lines[2].start, 3000);
     EXPECT_THROW(source.RemoveLine(5), std::out_of_range);
 }
+
+}  // namespace tandeo

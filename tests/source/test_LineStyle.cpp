@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+namespace tandeo {
+
 namespace {
 
 class LineStyleStore : public ::testing::Test {
@@ -539,3 +541,5 @@ TEST(LineStyle, DrawingFamilyDropsTheVerticalMark)
 }
 
 }  // namespace
+
+}  // namespace tandeo

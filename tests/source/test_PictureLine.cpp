@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 constexpr QRgb Blue = 0xFF000080;  // the usual bluish background of disc subtitles
@@ -448,3 +450,5 @@ TEST_F(PictureLineTest, BadFilesFailCleanly)
     EXPECT_EQ(Messages.Shown,
               std::vector<QString>{Dir.filePath("missing.png") + "\r\nOpen file error! "});
 }
+
+}  // namespace tandeo

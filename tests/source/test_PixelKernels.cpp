@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 // x * a / 255, rounded, for bytes.
@@ -134,3 +136,5 @@ TEST(PixelKernels, UnpremultiplyingIsQtsPixelByPixel)
     UnpremultiplyRow(pixels.data(), static_cast<int>(pixels.size()));
     EXPECT_EQ(pixels, expected);
 }
+
+}  // namespace tandeo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 TEST(Placement, CornersByDirectionAlignmentAndSource)
 {
     struct Case {
@@ -45,3 +47,5 @@ TEST(Placement, CornersByDirectionAlignmentAndSource)
             << c.Name;
     }
 }
+
+}  // namespace tandeo

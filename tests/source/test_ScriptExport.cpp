@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 class ScriptExportTest : public ::testing::Test {
@@ -372,3 +374,5 @@ TEST_F(ScriptExportTest, CodePageScriptIsWrittenAsUtf8)
     EXPECT_TRUE(ass.contains("\r\nDialogue: 0,0:00:01.00,0:00:02.00,中文,说话人,0,0,0,,我们"))
         << ass.constData();
 }
+
+}  // namespace tandeo

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 constexpr std::uint32_t Red = 0xFFFF0000;
@@ -408,3 +410,5 @@ TEST(TextRenderText, ShadowAddsItsOffsetToThePicture)
 }
 
 }  // namespace
+
+}  // namespace tandeo

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace tandeo {
+
 namespace {
 
 const QByteArray AssHead = "[Script Info]\nScriptType: v4.00+\nPlayResX: 1920\nPlayResY: 1080\n\n"
@@ -548,3 +550,5 @@ TEST_F(TextPageTest, OutlineShadowAndPosition)
     EXPECT_GT(white, 100);
     EXPECT_GT(black, 100);
 }
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 class TextSubTest : public ::testing::Test {
@@ -239,3 +241,5 @@ TEST_F(TextSubTest, RowsAndVisibleText)
         EXPECT_EQ(text, c.Text) << c.Entry;
     }
 }
+
+}  // namespace tandeo

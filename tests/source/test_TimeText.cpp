@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 namespace {
 
 TEST(TimeText, HundredthsTruncated)
@@ -45,3 +47,5 @@ TEST(TimeText, EditedTextsGiveTheirTimes)
 }
 
 }  // namespace
+
+}  // namespace tandeo

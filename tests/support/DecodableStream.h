@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 inline void ExpectDecodable(const std::vector<SReadSegment>& segments, const SModelOptions& options,
                             const std::string& what)
 {
@@ -29,3 +31,5 @@ inline void ExpectDecodableFile(const QString& path)
     ASSERT_TRUE(CheckStreamFile(path, report, error)) << path.toStdString() << ": " << error;
     EXPECT_TRUE(report.Passes(true)) << path.toStdString() << "\n" << FormatModelReport(report);
 }
+
+}  // namespace tandeo

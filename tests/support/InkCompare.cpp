@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tandeo {
+
 namespace {
 
 // How far a peer's frame may differ from ours: the mean over a line's box
@@ -289,3 +291,5 @@ std::string FidelityText(const SFidelity& f)
                   f.OpaqueExpected & 0xffffffu);
     return text;
 }
+
+}  // namespace tandeo

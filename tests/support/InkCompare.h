@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 // How far a channel must be from the background to count as ink.
 constexpr int InkThreshold = 40;
 
@@ -82,3 +84,5 @@ SFidelity MeasureFidelity(const QImage& decoded, const QImage& expected, const Q
 
 // "mean 0.63 p99 3 opaque 5 of 1234 (#102030 for #112233)".
 std::string FidelityText(const SFidelity& f);
+
+}  // namespace tandeo

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace tandeo {
+
 // Paths map to a status and a body; a path mapped to status 0 is accepted
 // and never answered. Unknown paths get 404.
 class CLocalHttpServer {
@@ -99,3 +101,5 @@ private:
     std::atomic<bool> Stop{false};
     std::thread Worker;
 };
+
+}  // namespace tandeo

@@ -7,6 +7,8 @@
 #include <array>
 #include <set>
 
+namespace tandeo {
+
 using SYCrCb = std::array<int, 3>;
 
 // Pure red (255, 0, 0) by each studio-range matrix.
@@ -23,3 +25,5 @@ inline std::set<SYCrCb> OpaqueColours(const CEpochData& sets)
                     colours.insert({entry.Y, entry.Cr, entry.Cb});
     return colours;
 }
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace tandeo {
+
 namespace {
 
 // Splits rgb24 frames of `area`'s size into whole frames of `size`, with
@@ -227,3 +229,5 @@ SDecodedFrames GstreamerMatroska(const QString& mkv, const QString& videoDecoder
     }
     return decoded;
 }
+
+}  // namespace tandeo

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 struct SProgramRun {
     bool Finished = false;  // started and ended by itself, in time
     int ExitCode = -1;
@@ -64,3 +66,5 @@ SDecodedFrames FfmpegMatroska(const QString& mkv, QSize size, const std::vector<
 // millisecond, which is all Matroska keeps).
 SDecodedFrames GstreamerMatroska(const QString& mkv, const QString& videoDecoder,
                                  const QString& folder, const std::vector<qint64>& times);
+
+}  // namespace tandeo

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 class CRecordedMessages : public CUserMessages {
 public:
     CRecordedMessages() = default;
@@ -39,3 +41,5 @@ public:
     // Tests that close a window with edits let them go unless they say.
     ESaveAnswer SaveAnswer = ESaveAnswer::Discard;
 };
+
+}  // namespace tandeo

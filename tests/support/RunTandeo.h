@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace tandeo {
+
 // The exit status; `errors` gets what the command wrote to standard error,
 // `output` what it wrote to standard output. What the command tells the
 // user goes to `messages`.
@@ -32,3 +34,5 @@ inline int RunTandeo(const QStringList& args, std::string* errors = nullptr,
     CStandardErrorMessages messages;
     return RunTandeo(args, messages, errors, output);
 }
+
+}  // namespace tandeo

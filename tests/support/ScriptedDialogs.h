@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+namespace tandeo {
+
 class CScriptedDialogs : public CUserDialogs {
 public:
     CScriptedDialogs() { SetUserDialogs(this); }
@@ -77,3 +79,5 @@ public:
     std::vector<SAsked> SaveAsked;
     std::vector<QString> Opened;
 };
+
+}  // namespace tandeo

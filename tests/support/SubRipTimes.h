@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 struct SEntryTimes {
     int Start = 0;  // ms
     int End = 0;
@@ -36,3 +38,5 @@ inline std::vector<SEntryTimes> ReadSubRipTimes(const QString& path)
     }
     return times;
 }
+
+}  // namespace tandeo

@@ -5,6 +5,8 @@
 #include "app/WindowMessages.h"
 #include "support/RecordedMessages.h"
 
+namespace tandeo {
+
 class CWindowRecordedMessages : public CRecordedMessages {
 public:
     CWindowRecordedMessages() { SetWindowMessages(this); }
@@ -12,3 +14,5 @@ public:
     CWindowRecordedMessages(const CWindowRecordedMessages&) = delete;
     CWindowRecordedMessages& operator=(const CWindowRecordedMessages&) = delete;
 };
+
+}  // namespace tandeo

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace tandeo {
+
 // The smallest rectangle holding every pixel that is not transparent.
 inline QRect InkBox(const QImage& image)
 {
@@ -86,3 +88,5 @@ protected:
     std::unique_ptr<CScriptedDialogs> dialogs_;
     std::unique_ptr<CTandeoApp> app_;
 };
+
+}  // namespace tandeo

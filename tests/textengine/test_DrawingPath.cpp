@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tandeo {
+
 TEST(DrawingPath, ShapesOfTheDrawingCommands)
 {
     struct Case {
@@ -42,3 +44,5 @@ TEST(DrawingPath, ShapesOfTheDrawingCommands)
         EXPECT_FALSE(path.contains(c.Outside)) << c.Name;
     }
 }
+
+}  // namespace tandeo

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 namespace {
 
 const QString Nbsp(QChar(0x00A0));
@@ -717,3 +719,5 @@ TEST(FontMeasure, EngineObjectsShareOneDevice)
 }
 
 }  // namespace
+
+}  // namespace tandeo

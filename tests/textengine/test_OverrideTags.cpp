@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+namespace tandeo {
+
 namespace {
 
 std::string Describe(const std::vector<SOverrideCommand>& commands)
@@ -546,3 +548,5 @@ TEST(EntryEffect, BannerAndScroll)
         }
     }
 }
+
+}  // namespace tandeo

@@ -25,6 +25,8 @@ extern "C" {
 
 #include "formats/Readers.h"
 
+namespace tandeo {
+
 namespace {
 
 struct SFormatCloser {
@@ -425,3 +427,5 @@ SMediaRead ReadMediaSubtitles(const QString& path, int track, CSimpleTextSubtitl
     result.read = true;
     return result;
 }
+
+}  // namespace tandeo

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tandeo {
+
 // One text subtitle track, numbered as ffprobe numbers the streams.
 struct SMediaTrack {
     int index = 0;
@@ -38,3 +40,5 @@ SMediaRead ReadMediaSubtitles(const QString& path, int track, CSimpleTextSubtitl
 // Whether the file begins like a video file (Matroska/WebM, MP4/QuickTime,
 // AVI, Ogg), which our text readers need not look at.
 bool LooksLikeContainer(const QString& path);
+
+}  // namespace tandeo

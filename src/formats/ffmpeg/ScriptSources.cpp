@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+namespace tandeo {
+
 namespace {
 
 bool IsAddress(const QString& path)
@@ -116,3 +118,5 @@ QString SubtitleFileFilter()
                       .arg(QString::fromLatin1(format.Name), QString::fromLatin1(format.Patterns));
     return filter + "All files(*.*)|*.*||";
 }
+
+}  // namespace tandeo

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace tandeo {
+
 struct SScriptOpen {
     enum class EFailure {
         None,
@@ -46,3 +48,5 @@ const std::vector<SScriptFormat>& ScriptFormats();
 
 // "label|patterns|...||": every format at once, each format, all files.
 QString SubtitleFileFilter();
+
+}  // namespace tandeo
