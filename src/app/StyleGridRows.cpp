@@ -136,7 +136,7 @@ constexpr const char* StreamGroup = QT_TRANSLATE_NOOP("tandeo::CSupPropertyView"
 
 constexpr std::uint8_t BrushBit(EBrushType type)
 {
-    return static_cast<std::uint8_t>(1u << type);
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(type));
 }
 
 using enum EStyleRowKind;
@@ -213,21 +213,22 @@ const SStyleGridRow Rows[] = {
      .key = "TextColor",
      .kind = Colour,
      .enabled = Brush,
-     .brushes = BrushBit(BrushSolid) | BrushBit(BrushHatch) | BrushBit(BrushLinearGradient)},
+     .brushes = BrushBit(EBrushType::Solid) | BrushBit(EBrushType::Hatch) |
+                BrushBit(EBrushType::LinearGradient)},
     {.group = BrushGroup,
      .label = QT_TRANSLATE_NOOP("tandeo::CSupPropertyView", "Color2"),
      .description = QT_TRANSLATE_NOOP("tandeo::CSupPropertyView", "Specifies the 2nd brush color."),
      .key = "TextColor2",
      .kind = Colour,
      .enabled = Brush,
-     .brushes = BrushBit(BrushHatch) | BrushBit(BrushLinearGradient)},
+     .brushes = BrushBit(EBrushType::Hatch) | BrushBit(EBrushType::LinearGradient)},
     {.group = BrushGroup,
      .label = QT_TRANSLATE_NOOP("tandeo::CSupPropertyView", "Hatch style"),
      .description = QT_TRANSLATE_NOOP("tandeo::CSupPropertyView", "Specifies the hatch style."),
      .key = "HatchStyle",
      .kind = Option,
      .enabled = Brush,
-     .brushes = BrushBit(BrushHatch),
+     .brushes = BrushBit(EBrushType::Hatch),
      .options = HatchNames},
     {.group = BrushGroup,
      .subgroup = GradientGroup,
@@ -237,7 +238,7 @@ const SStyleGridRow Rows[] = {
      .key = "LgMode",
      .kind = Option,
      .enabled = Brush,
-     .brushes = BrushBit(BrushLinearGradient),
+     .brushes = BrushBit(EBrushType::LinearGradient),
      .options = GradientModeNames},
     {.group = BrushGroup,
      .subgroup = GradientGroup,
@@ -247,7 +248,7 @@ const SStyleGridRow Rows[] = {
      .key = "LgRect",
      .kind = Point,
      .enabled = Brush,
-     .brushes = BrushBit(BrushLinearGradient),
+     .brushes = BrushBit(EBrushType::LinearGradient),
      .first = 0,
      .pointMinimum = 0,
      .pointMaximum = 100,
@@ -260,7 +261,7 @@ const SStyleGridRow Rows[] = {
      .key = "LgRect",
      .kind = Point,
      .enabled = Brush,
-     .brushes = BrushBit(BrushLinearGradient),
+     .brushes = BrushBit(EBrushType::LinearGradient),
      .first = 2,
      .pointMinimum = 0,
      .pointMaximum = 100,
@@ -272,7 +273,7 @@ const SStyleGridRow Rows[] = {
      .key = "TextureImage",
      .kind = File,
      .enabled = Brush,
-     .brushes = BrushBit(BrushTexture),
+     .brushes = BrushBit(EBrushType::Texture),
      .filter =
          "*.jpg;*.jpeg;*.png;*.bmp;*.gif|*.jpg;*.jpeg;*.png;*.bmp;*.gif||All files(*.*)|*.*||"},
     {.group = OutlineGroup,

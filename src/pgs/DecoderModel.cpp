@@ -158,7 +158,7 @@ private:
         bool open = false;
         for (const STimedSegment& timed : Timed) {
             const CSegmentBase& s = *timed.Segment;
-            if (s.Type == SegmentPcs) {
+            if (s.Type == ESegmentType::Pcs) {
                 if (open)
                     sets.pop_back();
                 sets.emplace_back();
@@ -170,9 +170,9 @@ private:
             SSet& set = sets.back();
             set.Segments.push_back(&timed);
             switch (s.Type) {
-            case SegmentWds: set.Wds = &timed; break;
-            case SegmentPds: set.Palettes.push_back(&timed); break;
-            case SegmentOds: {
+            case ESegmentType::Wds: set.Wds = &timed; break;
+            case ESegmentType::Pds: set.Palettes.push_back(&timed); break;
+            case ESegmentType::Ods: {
                 const auto& ods = static_cast<const COds&>(s);
                 if (ods.FirstInSequence || set.Objects.empty()) {
                     SObjectDefinition definition;
@@ -186,7 +186,7 @@ private:
                 definition.Data.insert(definition.Data.end(), ods.Data.begin(), ods.Data.end());
                 break;
             }
-            case SegmentEnd: open = false; break;
+            case ESegmentType::End: open = false; break;
             default: break;
             }
         }
@@ -222,11 +222,12 @@ private:
                 Add(ERule::SegmentTimes, *timed, pcs.Pts,
                     FormatText("%s PTS %u, DTS %u outside its composition's PTS %u and DTS %u",
                                SegmentTypeName(s.Type), timed->Pts, timed->Dts, pcs.Pts, pcs.Dts));
-            if (s.Type == SegmentPds && std::llabs(std::int64_t{timed->Pts} - timed->Dts) >= Slack)
+            if (s.Type == ESegmentType::Pds &&
+                std::llabs(std::int64_t{timed->Pts} - timed->Dts) >= Slack)
                 Add(ERule::SegmentTimes, *timed, pcs.Pts,
                     FormatText("PDS PTS %u differs from its DTS %u", timed->Pts, timed->Dts));
-            if ((s.Type == SegmentOds || s.Type == SegmentWds) && timed->Pts == timed->Dts &&
-                Slack <= 1)
+            if ((s.Type == ESegmentType::Ods || s.Type == ESegmentType::Wds) &&
+                timed->Pts == timed->Dts && Slack <= 1)
                 Add(ERule::SegmentTimes, *timed, pcs.Pts,
                     FormatText("%s PTS equals its DTS %u", SegmentTypeName(s.Type), timed->Dts));
         }

@@ -17,7 +17,7 @@ bool WriteAll(QIODevice& device, const std::uint8_t* data, std::size_t length)
 SMuiRecord MakeMuiRecord(const CSegmentBase& segment)
 {
     SMuiRecord record{};
-    record[0] = segment.Type;
+    record[0] = static_cast<std::uint8_t>(segment.Type);
     const unsigned length = SegmentHeaderSize + segment.Size;
     SetU16(&record[3], length);
     const std::uint32_t dts = segment.DTS != 0 ? segment.DTS : segment.PTS;
@@ -29,7 +29,7 @@ SMuiRecord MakeMuiRecord(const CSegmentBase& segment)
 SMuiEntry ReadMuiRecord(const std::uint8_t* record)
 {
     SMuiEntry entry;
-    entry.Type = record[0];
+    entry.Type = static_cast<ESegmentType>(record[0]);
     entry.Length = GetU16(record + 3);
     entry.DTS = (GetU32(record + 5) << 1) - MuiTimeOffset;
     entry.PTS = (GetU32(record + 9) << 2) - MuiTimeOffset;

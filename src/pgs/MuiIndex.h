@@ -29,7 +29,7 @@ SMuiRecord MakeMuiRecord(const CSegmentBase& segment);
 // and the PTS to 4 ticks; a segment written with DTS 0 reads back with
 // its PTS's value there.
 struct SMuiEntry {
-    std::uint8_t Type = 0;
+    ESegmentType Type{};
     std::uint16_t Length = 0;
     std::uint32_t DTS = 0;
     std::uint32_t PTS = 0;

@@ -17,22 +17,22 @@ constexpr std::size_t ObjectHeadSize = 7;  // data length (3), width (2), height
 
 }  // namespace
 
-const char* SegmentTypeName(std::uint8_t type)
+const char* SegmentTypeName(ESegmentType type)
 {
     switch (type) {
-    case SegmentPds: return "PDS";
-    case SegmentOds: return "ODS";
-    case SegmentPcs: return "PCS";
-    case SegmentWds: return "WDS";
-    case SegmentEnd: return "END";
+    case ESegmentType::Pds: return "PDS";
+    case ESegmentType::Ods: return "ODS";
+    case ESegmentType::Pcs: return "PCS";
+    case ESegmentType::Wds: return "WDS";
+    case ESegmentType::End: return "END";
     default: return "unknown";
     }
 }
 
-bool IsKnownSegmentType(std::uint8_t type)
+bool IsKnownSegmentType(ESegmentType type)
 {
-    return type == SegmentPds || type == SegmentOds || type == SegmentPcs || type == SegmentWds ||
-           type == SegmentEnd;
+    return type == ESegmentType::Pds || type == ESegmentType::Ods || type == ESegmentType::Pcs ||
+           type == ESegmentType::Wds || type == ESegmentType::End;
 }
 
 const char* CompositionStateName(ECompositionState state)
@@ -51,7 +51,7 @@ const char* CompositionStateName(ECompositionState state)
 std::size_t CSegmentBase::Serialise(std::vector<std::uint8_t>& out)
 {
     const std::size_t start = out.size();
-    PutU8(out, Type);
+    PutU8(out, static_cast<std::uint8_t>(Type));
     PutU16(out, 0);
     SerialisePayload(out);
     const std::size_t payload = out.size() - start - SegmentHeaderSize;

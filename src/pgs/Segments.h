@@ -10,12 +10,14 @@
 
 namespace tandeo {
 
-enum ESegmentType : std::uint8_t {
-    SegmentPds = 0x14,
-    SegmentOds = 0x15,
-    SegmentPcs = 0x16,
-    SegmentWds = 0x17,
-    SegmentEnd = 0x80,
+// The type byte that starts a segment. A stream may hold any byte there;
+// the reader refuses types outside these five.
+enum class ESegmentType : std::uint8_t {
+    Pds = 0x14,
+    Ods = 0x15,
+    Pcs = 0x16,
+    Wds = 0x17,
+    End = 0x80,
 };
 
 enum class ECompositionState : std::uint8_t {
@@ -26,8 +28,8 @@ enum class ECompositionState : std::uint8_t {
 };
 
 // "PCS", "WDS", ... or "unknown".
-const char* SegmentTypeName(std::uint8_t type);
-bool IsKnownSegmentType(std::uint8_t type);
+const char* SegmentTypeName(ESegmentType type);
+bool IsKnownSegmentType(ESegmentType type);
 // "Normal Case", "Acquisition Point", "Epoch Start", "Epoch Continue".
 const char* CompositionStateName(ECompositionState state);
 
@@ -37,7 +39,7 @@ constexpr std::size_t MaxSegmentPayload = 0xFFFF;
 
 class CSegmentBase {
 public:
-    explicit CSegmentBase(std::uint8_t type) : Type(type) {}
+    explicit CSegmentBase(ESegmentType type) : Type(type) {}
     virtual ~CSegmentBase() = default;
     CSegmentBase(const CSegmentBase&) = default;
     CSegmentBase(CSegmentBase&&) = default;
@@ -64,7 +66,7 @@ public:
 
     bool operator==(const CSegmentBase&) const = default;
 
-    std::uint8_t Type;
+    ESegmentType Type;
     std::uint16_t Size = 0;
     std::uint32_t DTS = 0;
     std::uint32_t PTS = 0;
@@ -121,7 +123,7 @@ constexpr std::size_t MaxPaletteEntries = 256;
 
 class CPcs : public CSegmentBase {
 public:
-    CPcs() : CSegmentBase(SegmentPcs) {}
+    CPcs() : CSegmentBase(ESegmentType::Pcs) {}
     void Clear() override { Objects.clear(); }
     bool Parse(const std::uint8_t* payload, std::size_t length, std::string& error) override;
     std::string Dump() const override;
@@ -144,7 +146,7 @@ protected:
 
 class CWds : public CSegmentBase {
 public:
-    CWds() : CSegmentBase(SegmentWds) {}
+    CWds() : CSegmentBase(ESegmentType::Wds) {}
     void Clear() override { Windows.clear(); }
     bool Parse(const std::uint8_t* payload, std::size_t length, std::string& error) override;
     std::string Dump() const override;
@@ -163,7 +165,7 @@ protected:
 
 class CPds : public CSegmentBase {
 public:
-    CPds() : CSegmentBase(SegmentPds) {}
+    CPds() : CSegmentBase(ESegmentType::Pds) {}
     void Clear() override { Entries.clear(); }
     bool Parse(const std::uint8_t* payload, std::size_t length, std::string& error) override;
     std::string Dump() const override;
@@ -179,7 +181,7 @@ protected:
 
 class COds : public CSegmentBase {
 public:
-    COds() : CSegmentBase(SegmentOds) {}
+    COds() : CSegmentBase(ESegmentType::Ods) {}
     void Clear() override { Data.clear(); }
     bool Parse(const std::uint8_t* payload, std::size_t length, std::string& error) override;
     std::string Dump() const override;
@@ -201,7 +203,7 @@ protected:
 
 class CEs : public CSegmentBase {
 public:
-    CEs() : CSegmentBase(SegmentEnd) {}
+    CEs() : CSegmentBase(ESegmentType::End) {}
     bool Parse(const std::uint8_t* payload, std::size_t length, std::string& error) override;
     std::string Dump() const override;
     bool operator==(const CEs&) const = default;

@@ -20,12 +20,12 @@ std::string DumpSummary(const SStreamContent& content)
     std::size_t epochs = 0;
     std::size_t objects = 0;
     for (const SReadSegment& read : content.Segments) {
-        if (read.Segment->Type == SegmentPcs) {
+        if (read.Segment->Type == ESegmentType::Pcs) {
             ++sets;
             if (static_cast<const CPcs&>(*read.Segment).CompositionState ==
                 ECompositionState::EpochStart)
                 ++epochs;
-        } else if (read.Segment->Type == SegmentOds &&
+        } else if (read.Segment->Type == ESegmentType::Ods &&
                    static_cast<const COds&>(*read.Segment).FirstInSequence) {
             ++objects;
         }

@@ -18,14 +18,14 @@ namespace {
 
 using ull = unsigned long long;
 
-std::unique_ptr<CSegmentBase> MakeSegment(std::uint8_t type)
+std::unique_ptr<CSegmentBase> MakeSegment(ESegmentType type)
 {
     switch (type) {
-    case SegmentPcs: return std::make_unique<CPcs>();
-    case SegmentWds: return std::make_unique<CWds>();
-    case SegmentPds: return std::make_unique<CPds>();
-    case SegmentOds: return std::make_unique<COds>();
-    case SegmentEnd: return std::make_unique<CEs>();
+    case ESegmentType::Pcs: return std::make_unique<CPcs>();
+    case ESegmentType::Wds: return std::make_unique<CWds>();
+    case ESegmentType::Pds: return std::make_unique<CPds>();
+    case ESegmentType::Ods: return std::make_unique<COds>();
+    case ESegmentType::End: return std::make_unique<CEs>();
     default: return nullptr;
     }
 }
@@ -37,7 +37,7 @@ public:
     std::string Add(const CSegmentBase& segment, std::uint64_t offset)
     {
         const char* name = SegmentTypeName(segment.Type);
-        if (segment.Type == SegmentPcs) {
+        if (segment.Type == ESegmentType::Pcs) {
             if (SetOffset)
                 return FormatText("byte %llu: PCS starts a display set before the one at byte %llu "
                                   "ended",
@@ -50,18 +50,18 @@ public:
             return FormatText("byte %llu: %s outside a display set (no PCS before it)", ull(offset),
                               name);
         switch (segment.Type) {
-        case SegmentWds:
+        case ESegmentType::Wds:
             if (HasWds)
                 return FormatText("byte %llu: second WDS in the display set at byte %llu",
                                   ull(offset), ull(*SetOffset));
             HasWds = true;
             return {};
-        case SegmentOds: {
+        case ESegmentType::Ods: {
             std::string fault = AddFragment(static_cast<const COds&>(segment), offset);
             ObjectFault = !fault.empty();
             return fault;
         }
-        case SegmentEnd:
+        case ESegmentType::End:
             if (ObjectOffset)
                 return FormatText("byte %llu: END while object %u that starts at byte %llu is "
                                   "incomplete",
@@ -142,11 +142,11 @@ std::string ReadSegment(const std::uint8_t* data, std::size_t length, std::size_
     const std::size_t left = length - at;
     if (left < SegmentHeaderSize)
         return FormatText("byte %llu: segment header cut short (%zu of 3 bytes)", ull(at), left);
-    const std::uint8_t type = data[at];
+    const auto type = static_cast<ESegmentType>(data[at]);
     const std::size_t payload = GetU16(data + at + 1);
     segment = MakeSegment(type);
     if (!segment)
-        return FormatText("byte %llu: unknown segment type 0x%02X", ull(at), type);
+        return FormatText("byte %llu: unknown segment type 0x%02X", ull(at), data[at]);
     if (payload > left - SegmentHeaderSize)
         return FormatText("byte %llu: %s length %zu runs past the end of the file (%zu bytes left)",
                           ull(at), SegmentTypeName(type), payload, left - SegmentHeaderSize);
@@ -266,8 +266,8 @@ SStreamContent ReadPesStream(const std::uint8_t* pes, std::size_t pesLength,
         if (entry.Type != segment->Type || entry.Length != size) {
             content.Error = FormatText("index byte %llu: record names type 0x%02X of %u bytes, the "
                                        "segment at byte %llu is a %s of %zu bytes",
-                                       ull(record), entry.Type, entry.Length, ull(at),
-                                       SegmentTypeName(segment->Type), size);
+                                       ull(record), static_cast<unsigned>(entry.Type), entry.Length,
+                                       ull(at), SegmentTypeName(segment->Type), size);
             return content;
         }
         segment->PTS = entry.PTS;
@@ -319,19 +319,19 @@ CEpochData TakeDisplaySets(SStreamContent& content)
     for (SReadSegment& read : content.Segments) {
         CSegmentBase& segment = *read.Segment;
         switch (segment.Type) {
-        case SegmentPcs:
+        case ESegmentType::Pcs:
             sets.emplace_back();
             sets.back().Pcs = std::move(static_cast<CPcs&>(segment));
             sets.back().CompositionState = sets.back().Pcs.CompositionState;
             break;
-        case SegmentWds: sets.back().Wds = std::move(static_cast<CWds&>(segment)); break;
-        case SegmentPds:
+        case ESegmentType::Wds: sets.back().Wds = std::move(static_cast<CWds&>(segment)); break;
+        case ESegmentType::Pds:
             sets.back().Palettes.push_back(std::move(static_cast<CPds&>(segment)));
             break;
-        case SegmentOds:
+        case ESegmentType::Ods:
             sets.back().Objects.push_back(std::move(static_cast<COds&>(segment)));
             break;
-        case SegmentEnd: sets.back().End = std::move(static_cast<CEs&>(segment)); break;
+        case ESegmentType::End: sets.back().End = std::move(static_cast<CEs&>(segment)); break;
         default: break;
         }
     }

@@ -34,16 +34,16 @@ std::unique_ptr<QBrush> CreateHatchBrush(int hatchStyle, std::uint32_t foregroun
     return CreateTextureBrush(cell);
 }
 
-std::unique_ptr<QBrush> CreateGradientBrush(const SLgRect& rect, int mode, std::uint32_t start,
+std::unique_ptr<QBrush> CreateGradientBrush(const SLgRect& rect, ELgMode mode, std::uint32_t start,
                                             std::uint32_t end)
 {
     // Double arithmetic: the rectangle's corners are arbitrary 32-bit values.
     const double left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
     QPointF from(left, top), to(right, top);
     switch (mode) {
-    case LgVertical: to = QPointF(left, bottom); break;
-    case LgForwardDiagonal: to = QPointF(right, bottom); break;
-    case LgBackwardDiagonal:
+    case ELgMode::Vertical: to = QPointF(left, bottom); break;
+    case ELgMode::ForwardDiagonal: to = QPointF(right, bottom); break;
+    case ELgMode::BackwardDiagonal:
         from = QPointF(right, top);
         to = QPointF(left, bottom);
         break;
@@ -71,11 +71,12 @@ std::unique_ptr<QBrush> CreateTextureBrush(const QImage& picture)
 std::unique_ptr<QBrush> CreateBrush(const STextStyle& style)
 {
     switch (style.BrushType) {
-    case BrushSolid: return CreateSolidBrush(style.TextColor);
-    case BrushHatch: return CreateHatchBrush(style.HatchStyle, style.TextColor, style.TextColor2);
-    case BrushLinearGradient:
+    case EBrushType::Solid: return CreateSolidBrush(style.TextColor);
+    case EBrushType::Hatch:
+        return CreateHatchBrush(style.HatchStyle, style.TextColor, style.TextColor2);
+    case EBrushType::LinearGradient:
         return CreateGradientBrush(style.LgRect, style.LgMode, style.TextColor, style.TextColor2);
-    case BrushTexture:
+    case EBrushType::Texture:
         return CreateTextureBrush(style.TextureImage.isEmpty() ? QImage()
                                                                : QImage(style.TextureImage));
     default: return nullptr;

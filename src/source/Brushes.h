@@ -25,19 +25,11 @@ std::unique_ptr<QBrush> CreateSolidBrush(std::uint32_t argb);
 std::unique_ptr<QBrush> CreateHatchBrush(int hatchStyle, std::uint32_t foreground,
                                          std::uint32_t background);
 
-// The gradient directions `LgMode` names.
-enum ELgMode : std::uint8_t {
-    LgHorizontal = 0,        // left edge to right edge of the rectangle
-    LgVertical = 1,          // top edge to bottom edge
-    LgForwardDiagonal = 2,   // top-left corner to bottom-right corner
-    LgBackwardDiagonal = 3,  // top-right corner to bottom-left corner
-};
-
 // From `start` to `end` along the direction of `mode` across `rect`,
 // starting over at the start colour beyond the end (and before the start).
 // A mode above 3 runs horizontally. A rectangle without extent in the
 // gradient's direction gives the start colour everywhere.
-std::unique_ptr<QBrush> CreateGradientBrush(const SLgRect& rect, int mode, std::uint32_t start,
+std::unique_ptr<QBrush> CreateGradientBrush(const SLgRect& rect, ELgMode mode, std::uint32_t start,
                                             std::uint32_t end);
 
 std::unique_ptr<QBrush> CreateTextureBrush(const QImage& picture);

@@ -43,13 +43,24 @@ enum EFontStyle : std::uint8_t {
     FontStyleStrikeout = 8,
 };
 
-enum EFontUnit : std::uint8_t { FontUnitPixel = 2, FontUnitPoint = 3 };
+// The unit the font chooser gave the size in.
+enum class EFontUnit : std::uint8_t { Pixel = 2, Point = 3 };
 
-enum EBrushType : std::uint8_t {
-    BrushSolid = 0,
-    BrushHatch = 1,
-    BrushLinearGradient = 2,
-    BrushTexture = 3,
+// How the text is filled. A stored type outside these four draws nothing.
+enum class EBrushType : std::uint8_t {
+    Solid = 0,
+    Hatch = 1,
+    LinearGradient = 2,
+    Texture = 3,
+};
+
+// The gradient directions `LgMode` names; a stored mode above 3 runs
+// horizontally.
+enum class ELgMode : std::uint8_t {
+    Horizontal = 0,        // left edge to right edge of the rectangle
+    Vertical = 1,          // top edge to bottom edge
+    ForwardDiagonal = 2,   // top-left corner to bottom-right corner
+    BackwardDiagonal = 3,  // top-right corner to bottom-left corner
 };
 
 // How a line is drawn. These defaults are the record's own; a page whose
@@ -60,14 +71,14 @@ struct STextStyle {
     std::uint8_t FontStyle = FontStyleBold;      // EFontStyle bits
     std::uint8_t reserved1 = 1;
     bool LeftToRight = true;  // column order of vertical text
-    std::uint8_t fontUnit = FontUnitPoint;
+    EFontUnit fontUnit = EFontUnit::Point;
     std::uint8_t LineAlignment = 1;  // rows in the picture: 0 Near, 1 Center, 2 Far
     std::int32_t reserved2 = 0;
-    std::uint8_t BrushType = BrushSolid;
+    EBrushType BrushType = EBrushType::Solid;
     std::uint32_t TextColor = 0xFFFFFFFF;   // solid; hatch foreground; gradient start
     std::uint32_t TextColor2 = 0xFFFFFFFF;  // hatch background; gradient end
     std::uint8_t HatchStyle = 4;            // 0 to 52
-    std::uint8_t LgMode = 0;                // gradient direction, 0 to 3
+    ELgMode LgMode = ELgMode::Horizontal;
     SLgRect LgRect;
     QString TextureImage;
     std::uint8_t OutlineThickness = 4;  // pixels

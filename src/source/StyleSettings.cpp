@@ -161,7 +161,7 @@ std::vector<SStyleSetting> MakeSettings()
         Number("FontSize", FIELD(text.FontSize), 42),
         Number("FontStyle", FIELD(text.FontStyle), 0),
         Number("LeftToRight", FIELD(text.LeftToRight), 1),
-        Number("BrushType", FIELD(text.BrushType), BrushSolid),
+        Number("BrushType", FIELD(text.BrushType), int(EBrushType::Solid)),
         Colour("TextColor", FIELD(text.TextColor), 0xFFFFFF),
         Colour("TextColor2", FIELD(text.TextColor2), 0xFFFFFF),
         Number("HatchStyle", FIELD(text.HatchStyle), HatchCross),

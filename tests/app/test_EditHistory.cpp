@@ -200,7 +200,7 @@ private slots:
         QVERIFY(!Frame()->isWindowModified());
 
         QVERIFY(grid->EnterText(overall, "140"));
-        QVERIFY(grid->PickOption(type, BrushHatch));
+        QVERIFY(grid->PickOption(type, int(EBrushType::Hatch)));
         QVERIFY(grid->EnterText(fadeIn, "150"));
         QCOMPARE(page->history->count(), steps + 3);
         QVERIFY(Frame()->isWindowModified());
@@ -208,9 +208,9 @@ private slots:
 
         Frame()->Action(CmdUndo)->trigger();
         QCOMPARE(grid->style.FiDuration, before.FiDuration);
-        QCOMPARE(int(grid->style.text.BrushType), BrushHatch);
+        QCOMPARE(grid->style.text.BrushType, EBrushType::Hatch);
         Frame()->Action(CmdUndo)->trigger();
-        QCOMPARE(int(grid->style.text.BrushType), int(before.text.BrushType));
+        QCOMPARE(grid->style.text.BrushType, before.text.BrushType);
         QCOMPARE(type->Text(), QString("Solid"));
         QVERIFY(!grid->Item("Brush", "Color2")->IsEnabled());
         QCOMPARE(grid->style.Location, 140);

@@ -131,7 +131,7 @@ class TSupPropertyView : public QObject {
     SSourceStyle GradientStyle() const
     {
         SSourceStyle style;
-        style.text.BrushType = BrushLinearGradient;
+        style.text.BrushType = EBrushType::LinearGradient;
         return style;
     }
 
@@ -243,11 +243,11 @@ private slots:
         style.text.FontSize = 33;
         style.text.FontStyle = FontStyleItalic;
         style.text.LeftToRight = false;
-        style.text.BrushType = BrushHatch;
+        style.text.BrushType = EBrushType::Hatch;
         style.text.TextColor = 0xFF112233;
         style.text.TextColor2 = 0xFFA0B0C0;
         style.text.HatchStyle = 6;
-        style.text.LgMode = 3;
+        style.text.LgMode = ELgMode::BackwardDiagonal;
         style.text.LgRect = {5, 6, 70, 80};
         style.text.TextureImage = "/nowhere/tile.png";
         style.text.OutlineThickness = 9;
@@ -307,7 +307,7 @@ private slots:
         SSourceStyle style;
         style.Direction = static_cast<EDirection>(7);
         style.text.HatchStyle = 200;
-        style.text.BrushType = 9;
+        style.text.BrushType = static_cast<EBrushType>(9);
         style.Language = 999;
         style.text.LgRect = {5, 6, 70, 80};
         style.text.ShadowOffset = {-3, 9};
@@ -527,26 +527,28 @@ private slots:
     void brushTypeEnablesItsItems_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<EBrushType>("type");
         QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("solid") << "Solid" << 0 << QStringList{"Color"};
-        QTest::newRow("hatch") << "Hatch" << 1 << QStringList{"Color", "Color2", "Hatch style"};
+        QTest::newRow("solid") << "Solid" << EBrushType::Solid << QStringList{"Color"};
+        QTest::newRow("hatch") << "Hatch" << EBrushType::Hatch
+                               << QStringList{"Color", "Color2", "Hatch style"};
         QTest::newRow("gradient, any case")
-            << "lineargradient" << 2
+            << "lineargradient" << EBrushType::LinearGradient
             << QStringList{"Color", "Color2", "Mode", "Start point", "End point"};
-        QTest::newRow("texture") << "Texture" << 3 << QStringList{"Texture image"};
+        QTest::newRow("texture") << "Texture" << EBrushType::Texture
+                                 << QStringList{"Texture image"};
     }
     void brushTypeEnablesItsItems()
     {
         QFETCH(QString, typed);
-        QFETCH(int, type);
+        QFETCH(EBrushType, type);
         QFETCH(QStringList, enabled);
         SSourceStyle style;
         // Start from another type, so that every row is a change.
-        style.text.BrushType = type == BrushHatch ? BrushTexture : BrushHatch;
+        style.text.BrushType = type == EBrushType::Hatch ? EBrushType::Texture : EBrushType::Hatch;
         Load(style);
         QVERIFY(grid_->EnterText(Item("Brush", "Type"), typed));
-        QCOMPARE(int(grid_->style.text.BrushType), type);
+        QCOMPARE(grid_->style.text.BrushType, type);
         QCOMPARE(changes_, 1);
         QStringList actual;
         for (const char* label : {"Color", "Color2", "Hatch style", "Mode", "Start point",
@@ -560,7 +562,7 @@ private slots:
     void optionPicksStorePositions()
     {
         SSourceStyle style;
-        style.text.BrushType = BrushHatch;
+        style.text.BrushType = EBrushType::Hatch;
         style.text.FontName = "@SimSun";
         Load(style);
         auto pick = [this](const QString& group, const QString& label, const QString& option) {
@@ -577,7 +579,7 @@ private slots:
         QCOMPARE(int(grid_->style.text.HatchStyle), 52);
         QVERIFY(pick("Brush", "Type", "LinearGradient"));
         QVERIFY(pick("Linear gradient", "Mode", "BackwardDiagonal"));
-        QCOMPARE(int(grid_->style.text.LgMode), 3);
+        QCOMPARE(grid_->style.text.LgMode, ELgMode::BackwardDiagonal);
         QVERIFY(grid_->EnterText(Item("Text", "Left to right"), "false"));
         QCOMPARE(grid_->style.text.LeftToRight, false);
         QCOMPARE(changes_, 6);
@@ -586,7 +588,7 @@ private slots:
         QCOMPARE(changes_, 6);
         // Typed text that names no option is not taken.
         QVERIFY(!grid_->EnterText(Item("Linear gradient", "Mode"), "Radial"));
-        QCOMPARE(int(grid_->style.text.LgMode), 3);
+        QCOMPARE(grid_->style.text.LgMode, ELgMode::BackwardDiagonal);
         QCOMPARE(changes_, 6);
     }
 
@@ -783,7 +785,7 @@ private slots:
             file.write("not a picture");
         }
         SSourceStyle style;
-        style.text.BrushType = BrushTexture;
+        style.text.BrushType = EBrushType::Texture;
         Load(style);
         CProperty* texture = Item("Brush", "Texture image");
 
@@ -892,7 +894,7 @@ private slots:
         QCOMPARE(combo->currentText(), QString("LinearGradient"));
         combo->setCurrentIndex(3);
         emit combo->activated(3);
-        QCOMPARE(int(grid_->style.text.BrushType), BrushTexture);
+        QCOMPARE(grid_->style.text.BrushType, EBrushType::Texture);
         QCOMPARE(changes_, 3);
     }
 };

@@ -214,7 +214,7 @@ TEST(ObjectCoding, FragmentBoundaries)
         Bytes joined;
         for (std::size_t k = 0; k < fragments.size(); ++k) {
             const COds& ods = fragments[k];
-            EXPECT_EQ(ods.Type, SegmentOds);
+            EXPECT_EQ(ods.Type, ESegmentType::Ods);
             EXPECT_EQ(ods.ObjectId, 42);
             EXPECT_EQ(ods.ObjectVersion, 3);
             EXPECT_EQ(ods.FirstInSequence, k == 0) << c.Length << " fragment " << k;

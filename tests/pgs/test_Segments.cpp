@@ -193,61 +193,64 @@ TEST(Segments, ParseRefusesMalformedPayloads)
 {
     struct Case {
         const char* Name;
-        std::uint8_t Type;
+        ESegmentType Type;
         Bytes Payload;
         std::string Error;
     } cases[] = {
-        {"short PCS", SegmentPcs, Bytes(10, 0),
+        {"short PCS", ESegmentType::Pcs, Bytes(10, 0),
          "composition segment of 10 bytes is shorter than 11"},
         {"PCS object missing",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0, 0, 0, 1},
          "composition object 0 runs past the segment's end"},
         {"PCS trailing byte",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0, 0, 0, 0, 9},
          "composition segment has 1 bytes after its objects"},
         {"PCS three objects",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0, 0, 0, 3},
          "composition segment holds 3 objects (at most 2)"},
         {"PCS reserved state bits",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0x81, 0, 0, 0},
          "composition segment has reserved bits set"},
         {"PCS crop cut",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0, 0, 0, 0},
          "crop of composition object 0 runs past the segment's end"},
         {"PCS object flags",
-         SegmentPcs,
+         ESegmentType::Pcs,
          {7, 0x80, 4, 0x38, 0x10, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0x01, 0, 0, 0, 0},
          "composition object 0 has reserved flag bits set"},
-        {"empty WDS", SegmentWds, {}, "window segment is empty"},
+        {"empty WDS", ESegmentType::Wds, {}, "window segment is empty"},
         {"WDS count",
-         SegmentWds,
+         ESegmentType::Wds,
          {1, 0, 0, 0, 0, 0, 0, 0, 0},
          "window segment of 9 bytes does not hold 1 windows"},
-        {"WDS three", SegmentWds, {3}, "window segment holds 3 windows (at most 2)"},
+        {"WDS three", ESegmentType::Wds, {3}, "window segment holds 3 windows (at most 2)"},
         {"PDS partial entry",
-         SegmentPds,
+         ESegmentType::Pds,
          {0, 0, 1, 2, 3},
          "palette segment of 5 bytes is not 2 bytes and whole entries"},
-        {"short ODS", SegmentOds, {0, 1, 0}, "object segment of 3 bytes is shorter than 4"},
+        {"short ODS", ESegmentType::Ods, {0, 1, 0}, "object segment of 3 bytes is shorter than 4"},
         {"ODS first without head",
-         SegmentOds,
+         ESegmentType::Ods,
          {0, 1, 0, 0x80, 0, 0, 3},
          "first object fragment is too short for the object's length, width and height"},
-        {"ODS flags", SegmentOds, {0, 1, 0, 0x41}, "object segment has reserved flag bits set"},
-        {"END payload", SegmentEnd, {0}, "end segment carries 1 payload bytes"},
+        {"ODS flags",
+         ESegmentType::Ods,
+         {0, 1, 0, 0x41},
+         "object segment has reserved flag bits set"},
+        {"END payload", ESegmentType::End, {0}, "end segment carries 1 payload bytes"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CSegmentBase> segment;
         switch (c.Type) {
-        case SegmentPcs: segment = std::make_unique<CPcs>(); break;
-        case SegmentWds: segment = std::make_unique<CWds>(); break;
-        case SegmentPds: segment = std::make_unique<CPds>(); break;
-        case SegmentOds: segment = std::make_unique<COds>(); break;
+        case ESegmentType::Pcs: segment = std::make_unique<CPcs>(); break;
+        case ESegmentType::Wds: segment = std::make_unique<CWds>(); break;
+        case ESegmentType::Pds: segment = std::make_unique<CPds>(); break;
+        case ESegmentType::Ods: segment = std::make_unique<COds>(); break;
         default: segment = std::make_unique<CEs>(); break;
         }
         std::string error;

@@ -363,7 +363,7 @@ TEST(StreamReader, MalformedPesIndex)
     } cases[] = {
         {"header", index(3, 2), "index byte 0: the index does not start with 00 00 00 03"},
         {"no header", cutIndex(2), "index byte 0: the index does not start with 00 00 00 03"},
-        {"record type", index(18, SegmentPds),
+        {"record type", index(18, static_cast<std::uint8_t>(ESegmentType::Pds)),
          "index byte 18: record names type 0x14 of 13 bytes, the segment at byte 14 is a WDS of 13 "
          "bytes"},
         {"record length", index(22, 12),
@@ -403,7 +403,7 @@ TEST(StreamReader, DamagedStreamsAreRefusedOrReadWhole)
     ASSERT_TRUE(whole.Ok()) << whole.Error;
     std::size_t between = 0;
     for (const SReadSegment& segment : whole.Segments) {
-        if (segment.Segment->Type == SegmentPcs)
+        if (segment.Segment->Type == ESegmentType::Pcs)
             between = segment.Offset;
     }
     ASSERT_GT(between, 0u);

@@ -40,12 +40,12 @@ private:
 };
 
 // The segment types in writing order, read from a SUP stream's framing.
-std::vector<std::uint8_t> SupTypes(const Bytes& sup)
+std::vector<ESegmentType> SupTypes(const Bytes& sup)
 {
-    std::vector<std::uint8_t> types;
+    std::vector<ESegmentType> types;
     std::size_t at = 0;
     while (at + 13 <= sup.size()) {
-        types.push_back(sup[at + 10]);
+        types.push_back(static_cast<ESegmentType>(sup[at + 10]));
         at += 13 + GetU16(&sup[at + 11]);
     }
     return types;
@@ -100,12 +100,12 @@ TEST(StreamWriter, SupFramingAndSegmentOrder)
     EXPECT_EQ(bytes[1], 'G');
     EXPECT_EQ(GetU32(&bytes[2]), epoch[0].Pcs.PTS);
     EXPECT_EQ(GetU32(&bytes[6]), epoch[0].Pcs.DTS);
-    EXPECT_EQ(bytes[10], SegmentPcs);
+    EXPECT_EQ(static_cast<ESegmentType>(bytes[10]), ESegmentType::Pcs);
     EXPECT_EQ(bytes[10 + 3 + 7], 0x80);  // Epoch Start
 
-    std::vector<std::uint8_t> expected{SegmentPcs, SegmentWds, SegmentPds};
-    expected.insert(expected.end(), epoch[0].Objects.size(), SegmentOds);
-    expected.push_back(SegmentEnd);
+    std::vector<ESegmentType> expected{ESegmentType::Pcs, ESegmentType::Wds, ESegmentType::Pds};
+    expected.insert(expected.end(), epoch[0].Objects.size(), ESegmentType::Ods);
+    expected.push_back(ESegmentType::End);
     EXPECT_EQ(SupTypes(bytes), expected);
     EXPECT_GT(epoch[0].Objects.size(), 2u);  // the first object takes two fragments
 }
@@ -127,13 +127,14 @@ TEST(StreamWriter, ClearingSetIsPcsWdsEnd)
     sup.open(QIODevice::WriteOnly);
     ASSERT_EQ(WriteDisplaySet(epoch[2], sup, nullptr), EWriteResult::Written);
     EXPECT_EQ(SupTypes(Contents(sup)),
-              (std::vector<std::uint8_t>{SegmentPcs, SegmentWds, SegmentEnd}));
+              (std::vector<ESegmentType>{ESegmentType::Pcs, ESegmentType::Wds, ESegmentType::End}));
 
     CDsData bare = MakeDisplaySet(ECompositionState::NormalCase, 0, 1, {}, {}, nullptr, 0);
     QBuffer only;
     only.open(QIODevice::WriteOnly);
     ASSERT_EQ(WriteDisplaySet(bare, only, nullptr), EWriteResult::Written);
-    EXPECT_EQ(SupTypes(Contents(only)), (std::vector<std::uint8_t>{SegmentPcs, SegmentEnd}));
+    EXPECT_EQ(SupTypes(Contents(only)),
+              (std::vector<ESegmentType>{ESegmentType::Pcs, ESegmentType::End}));
 }
 
 TEST(StreamWriter, EpochStopsAtTheFirstRefusedSet)
@@ -183,34 +184,34 @@ TEST(StreamWriter, MuiRecords)
 {
     struct Case {
         const char* Name;
-        std::uint8_t Type;
+        ESegmentType Type;
         std::uint16_t Size;
         std::uint32_t Pts;
         std::uint32_t Dts;
         SMuiRecord Record;
     } cases[] = {
         {"END at 10 s",
-         SegmentEnd,
+         ESegmentType::End,
          0,
          900000,
          0,
          {0x80, 0, 0, 0x00, 0x03, 0x01, 0xA2, 0xDA, 0x90, 0x00, 0xD1, 0x6D, 0x48, 0}},
         // (84033 + 54000000) >> 1 = 27042016 (0x019CA0E0), (90000 + 54000000) >> 2 = 13522500
         {"PCS of 11 bytes",
-         SegmentPcs,
+         ESegmentType::Pcs,
          11,
          90000,
          84033,
          {0x16, 0, 0, 0x00, 0x0E, 0x01, 0x9C, 0xA0, 0xE0, 0x00, 0xCE, 0x56, 0x44, 0}},
         {"ODS at 0",
-         SegmentOds,
+         ESegmentType::Ods,
          65519,
          0,
          0,
          {0x15, 0, 0, 0xFF, 0xF2, 0x01, 0x9B, 0xFC, 0xC0, 0x00, 0xCD, 0xFE, 0x60, 0}},
         // The additions wrap round modulo 2^32 before the shifts.
         {"PDS near the wrap",
-         SegmentPds,
+         ESegmentType::Pds,
          7,
          0xFFFFFFF0u,
          0xFFFFFFF0u,

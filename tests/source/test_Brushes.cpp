@@ -36,7 +36,7 @@ QImage Paint(const QBrush& brush, int w, int h, const QRect& area)
 STextStyle HatchStyle(int style, std::uint32_t fg, std::uint32_t bg)
 {
     STextStyle t;
-    t.BrushType = BrushHatch;
+    t.BrushType = EBrushType::Hatch;
     t.HatchStyle = static_cast<std::uint8_t>(style);
     t.TextColor = fg;
     t.TextColor2 = bg;
@@ -175,7 +175,7 @@ TEST(HatchBrush, UnknownStyleOrBrushTypeGivesNoBrush)
     EXPECT_EQ(CreateBrush(HatchStyle(53, Red, Blue)), nullptr);
     EXPECT_EQ(CreateBrush(HatchStyle(255, Red, Blue)), nullptr);
     STextStyle t;
-    t.BrushType = 4;
+    t.BrushType = static_cast<EBrushType>(4);
     EXPECT_EQ(CreateBrush(t), nullptr);
 }
 
@@ -200,28 +200,28 @@ int ChannelDistance(QRgb a, QRgb b)
 // colour, at the end corner the end colour, and just past the end the
 // gradient starts over (tiled).
 struct SGradientCase {
-    int mode;
+    ELgMode mode;
     QPoint start, end, pastEnd, beforeStart;
 };
 
 const SGradientCase GradientCases[] = {
-    {LgHorizontal, {10, 20}, {59, 49}, {61, 35}, {8, 35}},
-    {LgVertical, {10, 20}, {59, 49}, {30, 51}, {30, 18}},
-    {LgForwardDiagonal, {10, 20}, {59, 49}, {61, 51}, {8, 18}},
-    {LgBackwardDiagonal, {59, 20}, {10, 49}, {8, 51}, {61, 18}},
+    {ELgMode::Horizontal, {10, 20}, {59, 49}, {61, 35}, {8, 35}},
+    {ELgMode::Vertical, {10, 20}, {59, 49}, {30, 51}, {30, 18}},
+    {ELgMode::ForwardDiagonal, {10, 20}, {59, 49}, {61, 51}, {8, 18}},
+    {ELgMode::BackwardDiagonal, {59, 20}, {10, 49}, {8, 51}, {61, 18}},
 };
 
 TEST(GradientBrush, RunsFromCornerToCornerPerModeAndRepeats)
 {
     STextStyle t;
-    t.BrushType = BrushLinearGradient;
+    t.BrushType = EBrushType::LinearGradient;
     t.TextColor = Red;
     t.TextColor2 = Blue;
     t.LgRect = {10, 20, 60, 50};
     const int tolerance = 16;
     for (const SGradientCase& c : GradientCases) {
-        SCOPED_TRACE(c.mode);
-        t.LgMode = static_cast<std::uint8_t>(c.mode);
+        SCOPED_TRACE(int(c.mode));
+        t.LgMode = c.mode;
         const auto brush = CreateBrush(t);
         ASSERT_NE(brush, nullptr);
         const QImage image = Paint(*brush, 80, 80, QRect(0, 0, 80, 80));
@@ -235,13 +235,13 @@ TEST(GradientBrush, RunsFromCornerToCornerPerModeAndRepeats)
 TEST(GradientBrush, DegenerateRectangleOrUnknownModeStillPaints)
 {
     // A rectangle without width has no horizontal run: the start colour.
-    auto flat = CreateGradientBrush({10, 10, 10, 40}, LgHorizontal, Red, Blue);
+    auto flat = CreateGradientBrush({10, 10, 10, 40}, ELgMode::Horizontal, Red, Blue);
     ASSERT_NE(flat, nullptr);
     const QImage a = Paint(*flat, 20, 20, QRect(0, 0, 20, 20));
     EXPECT_EQ(a.pixel(0, 0), Red);
     EXPECT_EQ(a.pixel(19, 19), Red);
     // Modes past the grid's four run horizontally.
-    auto odd = CreateGradientBrush({0, 0, 40, 40}, 9, Red, Blue);
+    auto odd = CreateGradientBrush({0, 0, 40, 40}, static_cast<ELgMode>(9), Red, Blue);
     const QImage b = Paint(*odd, 40, 40, QRect(0, 0, 40, 40));
     EXPECT_EQ(b.pixel(39, 0), b.pixel(39, 39));
     EXPECT_LE(ChannelDistance(b.pixel(39, 0), Blue), 16);
@@ -260,7 +260,7 @@ TEST(TextureBrush, TilesThePictureFromTheOrigin)
     ASSERT_TRUE(texture.save(path));
 
     STextStyle t;
-    t.BrushType = BrushTexture;
+    t.BrushType = EBrushType::Texture;
     t.TextureImage = path;
     const auto brush = CreateBrush(t);
     ASSERT_NE(brush, nullptr);
@@ -275,7 +275,7 @@ TEST(TextureBrush, TilesThePictureFromTheOrigin)
 TEST(TextureBrush, MissingPictureGivesABrushThatPaintsNothing)
 {
     STextStyle t;
-    t.BrushType = BrushTexture;
+    t.BrushType = EBrushType::Texture;
     t.TextureImage = QStringLiteral("/nonexistent/texture.png");
     const auto brush = CreateBrush(t);
     ASSERT_NE(brush, nullptr);

@@ -67,11 +67,11 @@ SSourceStyle EveryFieldChanged(const QString& texture)
     text.FontStyle = FontStyleItalic | FontStyleUnderline;
     text.LeftToRight = false;
     text.LineAlignment = 2;
-    text.BrushType = BrushTexture;
+    text.BrushType = EBrushType::Texture;
     text.TextColor = 0xFF112233;
     text.TextColor2 = 0xFFA0B0C0;
     text.HatchStyle = 52;
-    text.LgMode = 3;
+    text.LgMode = ELgMode::BackwardDiagonal;
     text.LgRect = {-5, -7, 300, -1};
     text.TextureImage = texture;
     text.OutlineThickness = 50;
@@ -91,13 +91,13 @@ TEST(LineStyle, RecordDefaults)
     EXPECT_EQ(text.FontSize, 59.0f);
     EXPECT_EQ(text.FontStyle, FontStyleBold);
     EXPECT_TRUE(text.LeftToRight);
-    EXPECT_EQ(text.fontUnit, FontUnitPoint);
+    EXPECT_EQ(text.fontUnit, EFontUnit::Point);
     EXPECT_EQ(text.LineAlignment, 1);
-    EXPECT_EQ(text.BrushType, BrushSolid);
+    EXPECT_EQ(text.BrushType, EBrushType::Solid);
     EXPECT_EQ(text.TextColor, 0xFFFFFFFFu);
     EXPECT_EQ(text.TextColor2, 0xFFFFFFFFu);
     EXPECT_EQ(text.HatchStyle, 4);
-    EXPECT_EQ(text.LgMode, 0);
+    EXPECT_EQ(text.LgMode, ELgMode::Horizontal);
     EXPECT_EQ(text.LgRect, (SLgRect{0, 0, 50, 50}));
     EXPECT_TRUE(text.TextureImage.isEmpty());
     EXPECT_EQ(text.OutlineThickness, 4);
@@ -211,13 +211,13 @@ TEST_F(LineStyleStore, EachSettingIsSavedUnderItsOwnKeyAndLoadsBack)
         {"FontStyle",
          [](SSourceStyle& s) { s.text.FontStyle = FontStyleItalic | FontStyleUnderline; }, "6"},
         {"LeftToRight", [](SSourceStyle& s) { s.text.LeftToRight = false; }, "0"},
-        {"BrushType", [](SSourceStyle& s) { s.text.BrushType = BrushTexture; }, "3"},
+        {"BrushType", [](SSourceStyle& s) { s.text.BrushType = EBrushType::Texture; }, "3"},
         {"TextColor", [](SSourceStyle& s) { s.text.TextColor = 0xFF112233; },
          QString::number(0x332211)},
         {"TextColor2", [](SSourceStyle& s) { s.text.TextColor2 = 0xFFA0B0C0; },
          QString::number(0xC0B0A0)},
         {"HatchStyle", [](SSourceStyle& s) { s.text.HatchStyle = 52; }, "52"},
-        {"LgMode", [](SSourceStyle& s) { s.text.LgMode = 3; }, "3"},
+        {"LgMode", [](SSourceStyle& s) { s.text.LgMode = ELgMode::BackwardDiagonal; }, "3"},
         {"LgRect",
          [](SSourceStyle& s) {
              s.text.LgRect = {-5, -7, 300, -1};
@@ -499,12 +499,12 @@ TEST(LineStyle, FontFromAChooserDescription)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         STextStyle text;
-        text.fontUnit = FontUnitPixel;
+        text.fontUnit = EFontUnit::Pixel;
         EXPECT_TRUE(text.SetFont(c.Font, c.Dpi));
         EXPECT_EQ(text.FontName, c.Font.family());
         EXPECT_EQ(text.FontSize, c.Size);
         EXPECT_EQ(text.FontStyle, c.Style);
-        EXPECT_EQ(text.fontUnit, FontUnitPoint);
+        EXPECT_EQ(text.fontUnit, EFontUnit::Point);
         EXPECT_FALSE(text.SetFont(c.Font, c.Dpi));
     }
 }

@@ -220,7 +220,7 @@ TEST(OutlineDraw, FillsWithTheBrushWhenNotSolid)
 {
     CBoxPage page(16, 8);
     STextStyle style;
-    style.BrushType = BrushHatch;
+    style.BrushType = EBrushType::Hatch;
     style.HatchStyle = 4;  // Cross
     style.TextColor = White;
     style.TextColor2 = Black;
