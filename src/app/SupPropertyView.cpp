@@ -52,7 +52,7 @@ QFont FontOf(const STextStyle& text)
     QFont font;
     font.setFamily(text.FontName);
     if (text.FontSize > 0) {
-        if (text.fontUnit == EFontUnit::Pixel)
+        if (text.FontUnit == EFontUnit::Pixel)
             font.setPixelSize(qRound(text.FontSize));
         else
             font.setPointSizeF(text.FontSize);

@@ -105,7 +105,7 @@ bool STextStyle::SetFont(const QFont& font, int dpiY)
     changed.FontSize = static_cast<float>(points);
     changed.FontStyle = style;
     // `FontSize` now holds points whatever unit the description used.
-    changed.fontUnit = EFontUnit::Point;
+    changed.FontUnit = EFontUnit::Point;
     if (changed == *this)
         return false;
     *this = changed;

@@ -69,11 +69,9 @@ struct STextStyle {
     QString FontName = QStringLiteral("Arial");  // a leading '@' means vertical text
     float FontSize = 59.0f;                      // em size in pixels
     std::uint8_t FontStyle = FontStyleBold;      // EFontStyle bits
-    std::uint8_t reserved1 = 1;
-    bool LeftToRight = true;  // column order of vertical text
-    EFontUnit fontUnit = EFontUnit::Point;
+    bool LeftToRight = true;                     // column order of vertical text
+    EFontUnit FontUnit = EFontUnit::Point;
     std::uint8_t LineAlignment = 1;  // rows in the picture: 0 Near, 1 Center, 2 Far
-    std::int32_t reserved2 = 0;
     EBrushType BrushType = EBrushType::Solid;
     std::uint32_t TextColor = 0xFFFFFFFF;   // solid; hatch foreground; gradient start
     std::uint32_t TextColor2 = 0xFFFFFFFF;  // hatch background; gradient end

@@ -46,14 +46,14 @@ CTextSub::CTextSub(const SSourceStyle* style, int frameRateIndex)
 bool CTextSub::Fail(const QString& path, const QString& message, CMessageSink& messages)
 {
     messages.Show(FileMessage(path, message), EMessageKind::Error);
-    engine.reset();
+    engine_.reset();
     return false;
 }
 
 bool CTextSub::Load(const QString& path, CMessageSink& messages)
 {
-    engine = std::make_unique<CRenderedTextSubtitle>();
-    const SScriptOpen opened = OpenSubtitleScript(*engine, path, messages, 1);
+    engine_ = std::make_unique<CRenderedTextSubtitle>();
+    const SScriptOpen opened = OpenSubtitleScript(*engine_, path, messages, 1);
     switch (opened.failure) {
     case SScriptOpen::EFailure::None: break;
     case SScriptOpen::EFailure::UnknownFormat: return Fail(path, UnknownFormatReason(), messages);
@@ -63,20 +63,20 @@ bool CTextSub::Load(const QString& path, CMessageSink& messages)
     }
     // SubRip takes the source style wherever it is found: under another
     // extension, or as the SubRip track of a video file.
-    const bool readAsSubRip = engine->readerName == "SubRip" ||
-                              (opened.media && engine->readerName.ends_with("(subrip)"));
+    const bool readAsSubRip = engine_->readerName == "SubRip" ||
+                              (opened.media && engine_->readerName.ends_with("(subrip)"));
     if (readAsSubRip || ExtensionOf(opened.file).compare(".srt", Qt::CaseInsensitive) == 0) {
         subRip = true;
         ApplyDefaultStyle();
     }
-    if (engine->entries.empty())
+    if (engine_->entries.empty())
         return Fail(path, EmptySubtitleReason(), messages);
     lines.clear();
     BuildLineList();
     // A line is too short when it lasts under six frames of the rate it
     // will be shown at: 250 ms at 23.976 but only 100 ms at 59.94.
     NormalizeTimes(FrameRateAt(frameRateIndex).Rate());
-    engine->SetEngineFrame(1920, 1080, {0, 0, 1920, 1080});
+    engine_->SetEngineFrame(1920, 1080, {0, 0, 1920, 1080});
     return true;
 }
 
@@ -87,7 +87,7 @@ void CTextSub::FollowFrameRate(int rateIndex)
     const double from = FrameRateAt(frameRateIndex).Rate();
     const double to = FrameRateAt(rateIndex).Rate();
     frameRateIndex = rateIndex;
-    if (!engine || engine->timingMode != ETimingMode::Frames || engine->framesPerSecond > 0)
+    if (!engine_ || engine_->timingMode != ETimingMode::Frames || engine_->framesPerSecond > 0)
         return;
     const auto moved = [&](std::int32_t ms) {
         return static_cast<std::int32_t>(std::clamp(std::round(ms * from / to), 0.0, 2147483647.0));
@@ -112,12 +112,12 @@ void CTextSub::ApplyDefaultStyle()
         defaults.underline = (text.FontStyle & FontStyleUnderline) != 0;
         defaults.strikeOut = (text.FontStyle & FontStyleStrikeout) != 0;
     }
-    const auto found = engine->styles.find("Default");
-    if (found != engine->styles.end()) {
+    const auto found = engine_->styles.find("Default");
+    if (found != engine_->styles.end()) {
         *found->second = defaults;
-        engine->defaultStyleGenerated = false;
+        engine_->defaultStyleGenerated = false;
     }
-    engine->scriptSize = {1920, 1080};
+    engine_->scriptSize = {1920, 1080};
 }
 
 void CTextSub::BuildLineList()
@@ -125,11 +125,11 @@ void CTextSub::BuildLineList()
     // Frame numbers would otherwise be read as milliseconds and play
     // about forty times too fast. They count at the rate the script gives
     // for itself, else at the rate the lines will be built at.
-    const bool frames = engine->timingMode == ETimingMode::Frames;
-    const double rate =
-        engine->framesPerSecond > 0 ? engine->framesPerSecond : FrameRateAt(frameRateIndex).Rate();
-    for (std::size_t i = 0; i < engine->entries.size(); ++i) {
-        const STSEntry& entry = engine->entries[i];
+    const bool frames = engine_->timingMode == ETimingMode::Frames;
+    const double rate = engine_->framesPerSecond > 0 ? engine_->framesPerSecond
+                                                     : FrameRateAt(frameRateIndex).Rate();
+    for (std::size_t i = 0; i < engine_->entries.size(); ++i) {
+        const STSEntry& entry = engine_->entries[i];
         SSubLine line;
         line.source = this;
         line.entryIndex = static_cast<std::int32_t>(i);
@@ -227,24 +227,24 @@ bool CTextLineDrawing::Draw(SLineRequest& request, QString& failure)
 std::unique_ptr<CLineDrawing> CTextSub::PrepareLineImage(int lineIndex, const SLineRequest& request)
 {
     if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size() ||
-        !lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty() || !engine || !style ||
+        !lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty() || !engine_ || !style ||
         request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
         return CSubBase::PrepareLineImage(lineIndex, request);
     const SSubLine& line = lines[static_cast<std::size_t>(lineIndex)];
     const SVideoSize& frame = VideoSizeAt(request.videoSizeIndex);
-    engine->videoSize = {frame.Width, frame.Height};
+    engine_->videoSize = {frame.Width, frame.Height};
     if (request.frameRateIndex >= 0 && request.frameRateIndex < FrameRateCount)
-        engine->frameRate = static_cast<float>(FrameRateAt(request.frameRateIndex).Rate());
+        engine_->frameRate = static_cast<float>(FrameRateAt(request.frameRateIndex).Rate());
     const STextStyle& text = style->text;
     // The row spacing and font first: a new frame discards the cached
     // layouts.
-    engine->rowSpacing = request.lineSpace;
-    engine->drawnFont.family = text.FamilyName().toStdString();
-    engine->drawnFont.size = std::isfinite(text.FontSize)
-                                 ? static_cast<int>(std::clamp(text.FontSize, 0.0f, 16384.0f))
-                                 : 0;
-    engine->SetEngineFrame(frame.Width, frame.Height, {0, 0, frame.Width, frame.Height});
-    const CSubtitle* layout = engine->LayoutEntry(line.entryIndex);
+    engine_->rowSpacing = request.lineSpace;
+    engine_->drawnFont.family = text.FamilyName().toStdString();
+    engine_->drawnFont.size = std::isfinite(text.FontSize)
+                                  ? static_cast<int>(std::clamp(text.FontSize, 0.0f, 16384.0f))
+                                  : 0;
+    engine_->SetEngineFrame(frame.Width, frame.Height, {0, 0, frame.Width, frame.Height});
+    const CSubtitle* layout = engine_->LayoutEntry(line.entryIndex);
 
     auto drawing = std::make_unique<CTextLineDrawing>();
     drawing->text = text;
@@ -274,7 +274,8 @@ bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& 
     if (!lines[static_cast<std::size_t>(lineIndex)].imageFile.isEmpty())
         return GetPictureLineImage(lineIndex, request, messages);
     request.image = QImage();
-    if (!engine || !style || request.videoSizeIndex < 0 || request.videoSizeIndex >= VideoSizeCount)
+    if (!engine_ || !style || request.videoSizeIndex < 0 ||
+        request.videoSizeIndex >= VideoSizeCount)
         return false;
     QString failure;
     const bool drawn = PrepareLineImage(lineIndex, request)->Draw(request, failure);
@@ -285,9 +286,9 @@ bool CTextSub::GetLineImage(int lineIndex, SLineRequest& request, CMessageSink& 
 
 int CTextSub::GetRowCount(int entryIndex)
 {
-    if (!engine)
+    if (!engine_)
         return 0;
-    const CSubtitle* layout = engine->LayoutEntry(entryIndex);
+    const CSubtitle* layout = engine_->LayoutEntry(entryIndex);
     int rows = 0;
     for (const auto& row : layout->rows)
         rows += row->Text().isEmpty() ? 0 : 1;
@@ -297,9 +298,9 @@ int CTextSub::GetRowCount(int entryIndex)
 void CTextSub::GetLineText(int entryIndex, QString& text)
 {
     text.clear();
-    if (!engine)
+    if (!engine_)
         return;
-    const CSubtitle* layout = engine->LayoutEntry(entryIndex);
+    const CSubtitle* layout = engine_->LayoutEntry(entryIndex);
     for (const auto& row : layout->rows) {
         const QString rowText = row->Text();
         if (rowText.isEmpty())

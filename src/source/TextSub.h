@@ -42,7 +42,7 @@ public:
     void FollowFrameRate(int rateIndex);
 
     // The engine object; none before a successful load.
-    CRenderedTextSubtitle* Engine() { return engine.get(); }
+    CRenderedTextSubtitle* Engine() { return engine_.get(); }
 
     bool subRip = false;  // the file was read as SubRip
     const SSourceStyle* style;
@@ -53,7 +53,7 @@ private:
     void BuildLineList();
     bool Fail(const QString& path, const QString& message, CMessageSink& messages);
 
-    std::unique_ptr<CRenderedTextSubtitle> engine;
+    std::unique_ptr<CRenderedTextSubtitle> engine_;
 };
 
 // A source for any file a reader takes, whatever its extension ("FILE#N"

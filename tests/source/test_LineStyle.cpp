@@ -91,7 +91,7 @@ TEST(LineStyle, RecordDefaults)
     EXPECT_EQ(text.FontSize, 59.0f);
     EXPECT_EQ(text.FontStyle, FontStyleBold);
     EXPECT_TRUE(text.LeftToRight);
-    EXPECT_EQ(text.fontUnit, EFontUnit::Point);
+    EXPECT_EQ(text.FontUnit, EFontUnit::Point);
     EXPECT_EQ(text.LineAlignment, 1);
     EXPECT_EQ(text.BrushType, EBrushType::Solid);
     EXPECT_EQ(text.TextColor, 0xFFFFFFFFu);
@@ -499,12 +499,12 @@ TEST(LineStyle, FontFromAChooserDescription)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         STextStyle text;
-        text.fontUnit = EFontUnit::Pixel;
+        text.FontUnit = EFontUnit::Pixel;
         EXPECT_TRUE(text.SetFont(c.Font, c.Dpi));
         EXPECT_EQ(text.FontName, c.Font.family());
         EXPECT_EQ(text.FontSize, c.Size);
         EXPECT_EQ(text.FontStyle, c.Style);
-        EXPECT_EQ(text.fontUnit, EFontUnit::Point);
+        EXPECT_EQ(text.FontUnit, EFontUnit::Point);
         EXPECT_FALSE(text.SetFont(c.Font, c.Dpi));
     }
 }
